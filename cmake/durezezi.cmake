@@ -1,0 +1,19 @@
+# durezezi_library(NAME SOURCES... DEPS ...): one library per subsystem folder.
+function(durezezi_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# durezezi_test(NAME SOURCES... DEPS ...): one GoogleTest binary per test folder,
+# run by ctest with the shared fixtures' folder in DUREZEZI_SHARED.
+function(durezezi_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "DUREZEZI_SHARED=${DUREZEZI_SHARED_DIR};DUREZEZI_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()
