@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev tmux
   python3 python3-dbf
+  libcairo2-dev libpango1.0-dev fonts-liberation poppler-utils
 )
 
 missing=()
