@@ -1,0 +1,189 @@
+// A dBASE III table (.dbf with its .dbt memo file) opened in one work area.
+//
+// The current record lives in a buffer: put() changes the buffer, and the
+// buffer is written back (indexes included) when the record pointer moves,
+// on commit(), unlock(), append and when the table is closed. Readers in
+// other processes see a change once it has been written back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/date.h"
+#include "core/decimal.h"
+#include "xbase/error.h"
+#include "xbase/key_expr.h"
+#include "xbase/structure.h"
+
+namespace dz::xbase {
+
+class NtxIndex;
+class DbfFile;
+class DbtFile;
+
+enum class Access { kExclusive, kShared };
+
+enum class OpenStatus {
+  kOk,
+  kNotFound,
+  kInUse,  // another process holds the table in a conflicting mode
+  kDamaged,
+};
+
+// C and M fields give the text as stored (code page 852, trailing blanks
+// kept), N a Decimal (blank or unreadable text is zero), D a Date (empty when
+// blank or not a real day), L a bool (T/t/Y/y are true).
+using Value = std::variant<std::string, Decimal, Date, bool>;
+
+// Finds `file` in its directory ignoring the case of its name (BFOCEG.DBF is
+// found for bfoceg.dbf). When nothing matches, the path with a lower-case file
+// name, which is the name new files get.
+std::filesystem::path resolve_file_name(const std::filesystem::path& file);
+
+class Table : public RecordSource {
+ public:
+  struct OpenResult {
+    std::unique_ptr<Table> table;  // set only with kOk
+    OpenStatus status;
+    std::string message;  // names the file and the fault when not kOk
+  };
+
+  // ".dbf" is added when the name has no extension. Never throws for a
+  // missing, busy or damaged table: the status tells.
+  static OpenResult open(const std::filesystem::path& dbf, Access access);
+  // Writes an empty table (and its .dbt when there is a memo field) under a
+  // lower-case name, replacing an existing one. Throws XbaseError.
+  static void create(const std::filesystem::path& dbf, const Structure& structure);
+  // Rewrites a table that nobody has open in a new structure: records are
+  // carried over as append_from() does (deleted flags kept), the new file is
+  // renamed into place, the memo file is only ever appended to. Open indexes
+  // are not touched; the caller rebuilds them. Throws XbaseError.
+  static void restructure(const std::filesystem::path& dbf, const Structure& structure);
+
+  ~Table() override;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  const Structure& structure() const;
+  Access access() const { return access_; }
+
+  // RecordSource: fields by name (case-insensitive, -1 when absent), their
+  // definitions and their stored bytes in the current record.
+  int field_index(std::string_view name) const override;
+  const FieldDef& field(int i) const override;
+  std::string_view raw(int field) const override;
+
+  // Navigation. Record numbers count from 1; at eof recno() is
+  // record_count() + 1 and the fields read blank. Deleted records are
+  // visited like any other.
+  std::uint32_t record_count() const;
+  std::uint32_t recno() const { return recno_; }
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool found() const { return found_; }
+  void go_top();
+  void go_bottom();
+  void go_to(std::uint32_t recno);  // in any order; out of range -> eof
+  void skip(long n = 1);
+  // Searches the controlling index. `key` may be shorter than the index key
+  // and then matches as a prefix. Not found: eof, or with `soft` the next
+  // higher key (found() stays false). Throws XbaseError without an order.
+  bool seek(std::string_view key, bool soft = false);
+  // Records failing the predicate are passed over by navigation; an empty
+  // function removes the filter.
+  void set_filter(std::function<bool(const Table&)> filter);
+
+  // The current record. get/put by name throw XbaseError for an unknown
+  // field; put throws for a value of the wrong kind or at eof. A memo field
+  // reads and writes its text.
+  Value get(int field) const;
+  Value get(std::string_view name) const;
+  void put(int field, const Value& value);
+  void put(std::string_view name, const Value& value);
+  std::string memo(int field) const;
+  void set_memo(int field, std::string_view text);
+  bool deleted() const;
+  void mark_deleted();
+  void recall();
+
+  // Appends a blank record and makes it current. In shared mode without the
+  // file lock this takes the append lock as append_locked() does and throws
+  // XbaseError when it is not available.
+  void append_blank();
+  // Writes the buffer, the header and the indexes through to the files.
+  void commit();
+  // pack and zap need exclusive use (or the file lock). pack writes the
+  // remaining records to a new file renamed into place; both rebuild the
+  // open indexes and leave the table at the top.
+  void pack();
+  void zap();
+  void copy_structure_to(const std::filesystem::path& dbf) const;
+  // The whole file (and its memo file) under the new name.
+  void copy_to(const std::filesystem::path& dbf) const;
+  // Appends every record of `source` in file order, fields matched by name:
+  // a C field is cut or padded to its new width, an N field re-formatted to
+  // its new width and decimals, a field whose type changed converted through
+  // its text (D as YYYYMMDD) or left blank when that is impossible. Deleted
+  // flags are carried over. The last appended record is current.
+  void append_from(const Table& source);
+
+  // Indexes; order n counts the open indexes from 1, 0 is natural order.
+  // create_index builds the file, opens it and makes it the controlling one.
+  void create_index(const std::filesystem::path& ntx, std::string_view expression,
+                    std::string_view for_condition = {}, bool unique = false);
+  // Throws XbaseError when the file is damaged or its key does not compile.
+  void open_index(const std::filesystem::path& ntx);
+  void close_indexes();
+  void reindex();
+  void set_order(int n);
+  int order() const { return order_; }
+  const NtxIndex* index(int n) const;  // n from 1
+  std::size_t index_count() const { return indexes_.size(); }
+
+  // Locks that hold between processes and between tables of one process.
+  // Each is tried once; false when someone else holds a conflicting lock.
+  bool lock_record();          // the current record; drops this table's previous record lock
+  bool lock_file();            // every record and appends
+  bool append_locked();        // appends a blank record that stays locked
+  void unlock();               // every lock this table holds (the buffer is written first)
+  bool record_locked() const;  // this table holds the current record's lock
+  bool file_locked() const { return file_locked_; }
+
+ private:
+  struct OpenIndex;
+
+  Table();
+  void flush_record();
+  void load(std::uint32_t recno);
+  void load_phantom();
+
+  std::filesystem::path path_;
+  Access access_ = Access::kExclusive;
+  std::unique_ptr<DbfFile> dbf_;
+  std::unique_ptr<DbtFile> dbt_;
+  std::vector<std::unique_ptr<OpenIndex>> indexes_;
+  int order_ = 0;
+  std::function<bool(const Table&)> filter_;
+
+  std::string record_;                 // the current record as stored
+  std::vector<std::string> old_keys_;  // the index keys the record had when it was read
+  std::uint32_t recno_ = 1;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+  bool dirty_ = false;
+  bool header_dirty_ = false;
+  bool file_locked_ = false;
+  std::vector<std::uint32_t> record_locks_;
+};
+
+}  // namespace dz::xbase
