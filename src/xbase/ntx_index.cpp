@@ -1,0 +1,975 @@
+#include "xbase/ntx_index.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "xbase/error.h"
+
+namespace dz::xbase {
+
+namespace {
+
+constexpr std::uint32_t kPage = NtxIndex::kPageSize;
+constexpr std::size_t kExpressionOffset = 22;
+constexpr std::size_t kUniqueOffset = 278;
+constexpr std::size_t kDescendOffset = 280;
+constexpr std::size_t kForOffset = 282;
+constexpr std::size_t kExpressionBytes = 256;
+constexpr std::uint16_t kSignature = 0x0006;
+constexpr std::uint16_t kSignatureWithFor = 0x0007;
+// Far deeper than any real tree: a page holds at least two keys, so 64
+// levels would index more records than a table can hold. Deeper means a
+// damaged chain of pages, and the limit keeps every descent finite.
+constexpr int kMaxDepth = 64;
+
+using Page = std::array<unsigned char, kPage>;
+
+std::uint16_t get16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t get32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void put16(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+void put32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::string hex(std::uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%04X", v);
+  return buf;
+}
+
+// The page capacity other programs give a key size: as many items as fit
+// with their offset table, less one slot for the rightmost child pointer,
+// rounded down to an even number so a split halves exactly.
+int max_items_for(int key_size) {
+  int m = (static_cast<int>(kPage) - 2) / (key_size + 8 + 2) - 1;
+  if (m % 2) --m;
+  return m;
+}
+
+// (key, recno) order: keys as unsigned bytes, then record numbers.
+int compare(const IndexEntry& a, const IndexEntry& b) {
+  if (int c = a.key.compare(b.key)) return c < 0 ? -1 : 1;
+  return a.recno < b.recno ? -1 : a.recno > b.recno ? 1 : 0;
+}
+
+struct Node {
+  std::vector<IndexEntry> items;
+  std::vector<std::uint32_t> children;  // items.size() + 1; all 0 in a leaf
+  bool dirty = false;
+  bool leaf() const { return children.front() == 0; }
+};
+
+struct Header {
+  std::uint16_t signature = kSignature;
+  std::uint16_t version = 0;
+  std::uint32_t root = 0;
+  std::uint32_t free = 0;
+  std::uint16_t item_size = 0;
+  int key_size = 0;
+  int key_decimals = 0;
+  int max_items = 0;
+  int half_page = 0;
+  std::string expression;
+  std::string for_condition;
+  bool unique = false;
+  bool descend = false;
+  Page raw{};  // kept so bytes we do not interpret survive a rewrite
+};
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  Fd& operator=(Fd&& o) noexcept {
+    std::swap(fd_, o.fd_);
+    return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+class NtxIndex::Impl {
+ public:
+  std::filesystem::path path;
+  Fd fd;
+  bool writable = false;
+  Header header;
+  std::uint32_t file_end = 0;  // whole pages only
+  std::unordered_map<std::uint32_t, Node> cache;
+  std::optional<std::size_t> count;
+  bool header_dirty = false;
+  bool broken = false;  // a fault met while changing the tree: never write again
+
+  [[noreturn]] void damaged(const std::string& what) const { throw XbaseError(path, what); }
+
+  // ---- header -------------------------------------------------------------
+
+  void read_header() {
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) damaged(std::string("cannot read: ") + std::strerror(errno));
+    if (st.st_size < 2 * static_cast<off_t>(kPage))
+      damaged("too short for an index (" + std::to_string(st.st_size) + " bytes)");
+    file_end =
+        static_cast<std::uint32_t>(std::min<off_t>(st.st_size - st.st_size % kPage, 0xFFFFFC00));
+    Header h;
+    read_raw(0, h.raw);
+    const unsigned char* p = h.raw.data();
+    h.signature = get16(p);
+    h.version = get16(p + 2);
+    h.root = get32(p + 4);
+    h.free = get32(p + 8);
+    h.item_size = get16(p + 12);
+    h.key_size = get16(p + 14);
+    h.key_decimals = get16(p + 16);
+    h.max_items = get16(p + 18);
+    h.half_page = get16(p + 20);
+    if (h.signature != kSignature && h.signature != kSignatureWithFor)
+      damaged("not an NTX index (signature " + hex(h.signature) + ")");
+    if (h.key_size < 1 || h.key_size > 256)
+      damaged("key size " + std::to_string(h.key_size) + " outside 1..256");
+    if (h.item_size != h.key_size + 8)
+      damaged("item size " + std::to_string(h.item_size) + " does not match key size " +
+              std::to_string(h.key_size));
+    const int base = 2 + (h.max_items + 1) * 2;
+    if (h.max_items < 2 || base + (h.max_items + 1) * h.item_size > static_cast<int>(kPage))
+      damaged("items per page " + std::to_string(h.max_items) + " do not fit a page");
+    if (h.half_page < 1 || h.half_page * 2 > h.max_items)
+      damaged("half page " + std::to_string(h.half_page) + " does not match " +
+              std::to_string(h.max_items) + " items per page");
+    h.expression = c_string(p + kExpressionOffset, "key expression");
+    h.for_condition = c_string(p + kForOffset, "FOR condition");
+    h.unique = p[kUniqueOffset] != 0;
+    h.descend = p[kDescendOffset] != 0;
+    if (h.descend) damaged("descending order is not supported");
+    check_page_offset(h.root, "root page");
+    if (h.free != 0) check_page_offset(h.free, "first free page");
+    header = std::move(h);
+  }
+
+  std::string c_string(const unsigned char* p, const char* what) const {
+    const void* nul = std::memchr(p, 0, kExpressionBytes);
+    if (!nul) damaged(std::string(what) + " is not terminated");
+    return std::string(reinterpret_cast<const char*>(p),
+                       static_cast<const unsigned char*>(nul) - p);
+  }
+
+  void write_header() {
+    Page& raw = header.raw;
+    unsigned char* p = raw.data();
+    header.signature = header.for_condition.empty() ? kSignature : kSignatureWithFor;
+    put16(p, header.signature);
+    put16(p + 2, header.version);
+    put32(p + 4, header.root);
+    put32(p + 8, header.free);
+    put16(p + 12, header.item_size);
+    put16(p + 14, static_cast<std::uint32_t>(header.key_size));
+    put16(p + 16, static_cast<std::uint32_t>(header.key_decimals));
+    put16(p + 18, static_cast<std::uint32_t>(header.max_items));
+    put16(p + 20, static_cast<std::uint32_t>(header.half_page));
+    std::memset(p + kExpressionOffset, 0, kExpressionBytes);
+    std::memcpy(p + kExpressionOffset, header.expression.data(), header.expression.size());
+    p[kUniqueOffset] = header.unique ? 1 : 0;
+    p[kDescendOffset] = 0;
+    std::memset(p + kForOffset, 0, kExpressionBytes);
+    std::memcpy(p + kForOffset, header.for_condition.data(), header.for_condition.size());
+    write_raw(0, raw);
+  }
+
+  // ---- pages --------------------------------------------------------------
+
+  std::string page_name(std::uint32_t off) const { return "page at offset " + std::to_string(off); }
+
+  // Empty when `off` can name a page of this file.
+  std::string page_offset_fault(std::uint32_t off, const char* what) const {
+    if (off % kPage != 0)
+      return std::string(what) + " offset " + std::to_string(off) + " is not on a page boundary";
+    if (off < kPage || off >= file_end)
+      return std::string(what) + " offset " + std::to_string(off) + " is outside the file";
+    return {};
+  }
+  void check_page_offset(std::uint32_t off, const char* what) const {
+    if (auto fault = page_offset_fault(off, what); !fault.empty()) damaged(fault);
+  }
+
+  void read_raw(std::uint32_t off, Page& raw) const {
+    const ssize_t n = ::pread(fd.get(), raw.data(), kPage, off);
+    if (n != static_cast<ssize_t>(kPage))
+      damaged(n < 0 ? std::string("cannot read: ") + std::strerror(errno)
+                    : page_name(off) + " is cut short");
+  }
+
+  void write_raw(std::uint32_t off, const Page& raw) {
+    const ssize_t n = ::pwrite(fd.get(), raw.data(), kPage, off);
+    if (n != static_cast<ssize_t>(kPage))
+      throw XbaseError(
+          path, std::string("cannot write: ") + (n < 0 ? std::strerror(errno) : "disk full"));
+  }
+
+  int slots_base() const { return 2 + (header.max_items + 1) * 2; }
+
+  // Decodes a page; the fault when it is not a well-formed page.
+  std::string decode(std::uint32_t off, const Page& raw, Node& node) const {
+    const int count = get16(raw.data());
+    if (count > header.max_items)
+      return page_name(off) + " holds " + std::to_string(count) + " items, more than " +
+             std::to_string(header.max_items);
+    const int base = slots_base();
+    const int item = header.item_size;
+    std::vector<bool> used(static_cast<std::size_t>(header.max_items + 1));
+    node.items.resize(static_cast<std::size_t>(count));
+    node.children.resize(static_cast<std::size_t>(count + 1));
+    for (int i = 0; i <= count; ++i) {
+      const int at = get16(raw.data() + 2 + 2 * i);
+      if (at < base || (at - base) % item != 0 || at + item > static_cast<int>(kPage))
+        return page_name(off) + ": item " + std::to_string(i) + " has a bad offset " +
+               std::to_string(at);
+      const auto slot = static_cast<std::size_t>((at - base) / item);
+      if (slot >= used.size())
+        return page_name(off) + ": item " + std::to_string(i) + " has a bad offset " +
+               std::to_string(at);
+      if (used[slot]) return page_name(off) + ": two items share the slot at " + std::to_string(at);
+      used[slot] = true;
+      const unsigned char* p = raw.data() + at;
+      const std::uint32_t child = get32(p);
+      if (child != 0) {
+        if (auto fault = page_offset_fault(child, "child page"); !fault.empty())
+          return page_name(off) + ": " + fault;
+        if (child == off) return page_name(off) + " is its own child";
+      }
+      node.children[static_cast<std::size_t>(i)] = child;
+      if (i < count) {
+        IndexEntry& e = node.items[static_cast<std::size_t>(i)];
+        e.recno = get32(p + 4);
+        e.key.assign(reinterpret_cast<const char*>(p + 8),
+                     static_cast<std::size_t>(header.key_size));
+        if (e.recno == 0) return page_name(off) + ": item " + std::to_string(i) + " has record 0";
+      }
+    }
+    const bool leaf = node.children.front() == 0;
+    for (std::uint32_t c : node.children)
+      if ((c == 0) != leaf) return page_name(off) + " mixes leaf and branch items";
+    return {};
+  }
+
+  void encode(const Node& node, Page& raw) const {
+    raw.fill(0);
+    const int base = slots_base();
+    const int item = header.item_size;
+    put16(raw.data(), static_cast<std::uint32_t>(node.items.size()));
+    for (int i = 0; i <= header.max_items; ++i)
+      put16(raw.data() + 2 + 2 * i, static_cast<std::uint32_t>(base + i * item));
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+      unsigned char* p = raw.data() + base + static_cast<int>(i) * item;
+      put32(p, node.children[i]);
+      if (i < node.items.size()) {
+        put32(p + 4, node.items[i].recno);
+        std::memcpy(p + 8, node.items[i].key.data(), static_cast<std::size_t>(header.key_size));
+      }
+    }
+  }
+
+  // The page, read and checked on first use.
+  Node& node(std::uint32_t off) {
+    auto it = cache.find(off);
+    if (it != cache.end()) return it->second;
+    check_page_offset(off, "page");
+    Page raw;
+    read_raw(off, raw);
+    Node n;
+    if (auto fault = decode(off, raw, n); !fault.empty()) damaged(fault);
+    return cache.emplace(off, std::move(n)).first->second;
+  }
+  const Node& node(std::uint32_t off) const { return const_cast<Impl*>(this)->node(off); }
+
+  std::uint32_t allocate() {
+    std::uint32_t off;
+    if (header.free != 0) {
+      off = header.free;
+      check_page_offset(off, "free page");
+      std::uint32_t next;
+      if (auto it = cache.find(off); it != cache.end()) {
+        next = it->second.children.front();
+      } else {
+        // A freed page links the next one through its first item's child.
+        Page raw;
+        read_raw(off, raw);
+        const int at = get16(raw.data() + 2);
+        if (at + 4 > static_cast<int>(kPage)) damaged(page_name(off) + ": bad free page link");
+        next = get32(raw.data() + at);
+      }
+      if (next != 0) check_page_offset(next, "free page link");
+      header.free = next;
+      cache.erase(off);
+    } else {
+      if (file_end > 0xFFFFFFFFu - 2 * kPage) damaged("index file over 4 GB");
+      off = file_end;
+      file_end += kPage;
+    }
+    header_dirty = true;
+    Node& n = cache[off];
+    n.items.clear();
+    n.children.assign(1, 0);
+    n.dirty = true;
+    return off;
+  }
+
+  void release(std::uint32_t off) {
+    Node& n = cache[off];
+    n.items.clear();
+    n.children.assign(1, header.free);
+    n.dirty = true;
+    header.free = off;
+    header_dirty = true;
+  }
+
+  // ---- searching ----------------------------------------------------------
+
+  // The smallest entry for which `after` holds, where `after` is monotone in
+  // index order (false ... false true ... true).
+  template <class After>
+  std::optional<IndexEntry> first_where(After after) const {
+    std::optional<IndexEntry> best;
+    std::uint32_t off = header.root;
+    for (int depth = 0;; ++depth) {
+      if (depth > kMaxDepth) damaged("the tree is deeper than " + std::to_string(kMaxDepth));
+      const Node& n = node(off);
+      const auto it = std::find_if(n.items.begin(), n.items.end(), after);
+      const auto i = static_cast<std::size_t>(it - n.items.begin());
+      if (it != n.items.end()) best = *it;
+      if (n.leaf()) return best;
+      off = n.children[i];
+    }
+  }
+
+  // The largest entry for which `before` holds (true ... true false ... false).
+  template <class Before>
+  std::optional<IndexEntry> last_where(Before before) const {
+    std::optional<IndexEntry> best;
+    std::uint32_t off = header.root;
+    for (int depth = 0;; ++depth) {
+      if (depth > kMaxDepth) damaged("the tree is deeper than " + std::to_string(kMaxDepth));
+      const Node& n = node(off);
+      const auto it = std::find_if_not(n.items.begin(), n.items.end(), before);
+      const auto i = static_cast<std::size_t>(it - n.items.begin());
+      if (i > 0) best = n.items[i - 1];
+      if (n.leaf()) return best;
+      off = n.children[i];
+    }
+  }
+
+  IndexEntry padded(const IndexEntry& e) const {
+    IndexEntry p = e;
+    p.key.resize(static_cast<std::size_t>(header.key_size), ' ');
+    return p;
+  }
+
+  // ---- changing -----------------------------------------------------------
+
+  struct Step {
+    std::uint32_t page;
+    std::size_t child;  // index of the child taken from this page
+  };
+
+  void require_writable() const {
+    if (!writable) throw XbaseError(path, "opened read-only, cannot change");
+    if (broken) throw XbaseError(path, "not changed any more after an earlier fault");
+  }
+
+  bool insert(const IndexEntry& raw_entry) {
+    const IndexEntry e = padded(raw_entry);
+    if (e.recno == 0) throw XbaseError(path, "record number 0 cannot be indexed");
+    if (header.unique) {
+      auto same = first_where([&](const IndexEntry& x) { return x.key >= e.key; });
+      if (same && same->key == e.key) return false;
+    }
+    std::vector<Step> path_down;
+    std::uint32_t off = header.root;
+    for (;;) {
+      if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
+      Node& n = node(off);
+      auto it = std::find_if(n.items.begin(), n.items.end(),
+                             [&](const IndexEntry& x) { return compare(x, e) >= 0; });
+      if (it != n.items.end() && compare(*it, e) == 0) return false;
+      const auto i = static_cast<std::size_t>(it - n.items.begin());
+      path_down.push_back({off, i});
+      if (n.leaf()) break;
+      off = n.children[i];
+    }
+
+    // Put the entry into the leaf, then split upwards while a page overflows.
+    IndexEntry carry = e;
+    std::uint32_t carry_right = 0;
+    for (std::size_t level = path_down.size(); level-- > 0;) {
+      const Step step = path_down[level];
+      Node& n = node(step.page);
+      n.items.insert(n.items.begin() + static_cast<std::ptrdiff_t>(step.child), carry);
+      n.children.insert(n.children.begin() + static_cast<std::ptrdiff_t>(step.child) + 1,
+                        carry_right);
+      n.dirty = true;
+      if (static_cast<int>(n.items.size()) <= header.max_items) {
+        if (count) ++*count;
+        return true;
+      }
+      const std::size_t keep = n.items.size() / 2;
+      const std::uint32_t right_off = allocate();
+      Node& left = node(step.page);  // references stay valid, but be explicit
+      Node& right = node(right_off);
+      carry = left.items[keep];
+      right.items.assign(left.items.begin() + static_cast<std::ptrdiff_t>(keep) + 1,
+                         left.items.end());
+      right.children.assign(left.children.begin() + static_cast<std::ptrdiff_t>(keep) + 1,
+                            left.children.end());
+      left.items.resize(keep);
+      left.children.resize(keep + 1);
+      carry_right = right_off;
+    }
+    // The root itself split: a new root above it.
+    const std::uint32_t new_root = allocate();
+    Node& root = node(new_root);
+    root.items = {carry};
+    root.children = {header.root, carry_right};
+    header.root = new_root;
+    header_dirty = true;
+    if (count) ++*count;
+    return true;
+  }
+
+  bool remove(const IndexEntry& raw_entry) {
+    const IndexEntry e = padded(raw_entry);
+    std::vector<Step> path_down;
+    std::uint32_t off = header.root;
+    for (;;) {
+      if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
+      Node& n = node(off);
+      auto it = std::find_if(n.items.begin(), n.items.end(),
+                             [&](const IndexEntry& x) { return compare(x, e) >= 0; });
+      const auto i = static_cast<std::size_t>(it - n.items.begin());
+      if (it != n.items.end() && compare(*it, e) == 0) {
+        path_down.push_back({off, i});
+        break;
+      }
+      if (n.leaf()) return false;
+      path_down.push_back({off, i});
+      off = n.children[i];
+    }
+
+    const Step found = path_down.back();
+    if (node(found.page).leaf()) {
+      Node& n = node(found.page);
+      n.items.erase(n.items.begin() + static_cast<std::ptrdiff_t>(found.child));
+      n.children.pop_back();
+      n.dirty = true;
+    } else {
+      // Take the predecessor from the rightmost leaf of the left subtree.
+      std::uint32_t down = node(found.page).children[found.child];
+      for (;;) {
+        if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
+        Node& n = node(down);
+        path_down.push_back({down, n.items.size()});
+        if (n.leaf()) break;
+        down = n.children.back();
+      }
+      Node& leaf = node(down);
+      if (leaf.items.empty()) damaged(page_name(down) + " is an empty leaf inside the tree");
+      Node& holder = node(found.page);
+      holder.items[found.child] = leaf.items.back();
+      holder.dirty = true;
+      leaf.items.pop_back();
+      leaf.children.pop_back();
+      leaf.dirty = true;
+      path_down.back().child = leaf.items.size();
+    }
+    if (count) --*count;
+    rebalance(path_down);
+    return true;
+  }
+
+  // Restores the minimum fill from the bottom of `path_down` upwards.
+  void rebalance(const std::vector<Step>& path_down) {
+    const auto half = static_cast<std::size_t>(header.half_page);
+    for (std::size_t level = path_down.size() - 1; level > 0; --level) {
+      const std::uint32_t off = path_down[level].page;
+      Node& n = node(off);
+      if (n.items.size() >= half) return;
+      const Step up = path_down[level - 1];
+      Node& parent = node(up.page);
+      const std::size_t ci = up.child;
+      const std::uint32_t left_off = ci > 0 ? parent.children[ci - 1] : 0;
+      const std::uint32_t right_off = ci < parent.items.size() ? parent.children[ci + 1] : 0;
+      parent.dirty = true;
+      n.dirty = true;
+      if (left_off) {
+        Node& left = node(left_off);
+        if (left.items.size() > half) {
+          n.items.insert(n.items.begin(), parent.items[ci - 1]);
+          n.children.insert(n.children.begin(), left.children.back());
+          parent.items[ci - 1] = left.items.back();
+          left.items.pop_back();
+          left.children.pop_back();
+          left.dirty = true;
+          return;
+        }
+      }
+      if (right_off) {
+        Node& right = node(right_off);
+        if (right.items.size() > half) {
+          n.items.push_back(parent.items[ci]);
+          n.children.push_back(right.children.front());
+          parent.items[ci] = right.items.front();
+          right.items.erase(right.items.begin());
+          right.children.erase(right.children.begin());
+          right.dirty = true;
+          return;
+        }
+      }
+      // Neither neighbour can lend: merge with one of them.
+      const std::size_t sep = left_off ? ci - 1 : ci;
+      const std::uint32_t into_off = left_off ? left_off : off;
+      const std::uint32_t from_off = left_off ? off : right_off;
+      if (!from_off) damaged(page_name(up.page) + " has a single child");
+      Node& into = node(into_off);
+      Node& from = node(from_off);
+      into.items.push_back(parent.items[sep]);
+      into.items.insert(into.items.end(), from.items.begin(), from.items.end());
+      into.children.insert(into.children.end(), from.children.begin(), from.children.end());
+      into.dirty = true;
+      if (static_cast<int>(into.items.size()) > header.max_items)
+        damaged(page_name(into_off) + " overflows on merging");
+      parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(sep));
+      parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(sep) + 1);
+      release(from_off);
+    }
+    // The root may have lost its last key: its only child takes its place.
+    Node& root = node(header.root);
+    if (root.items.empty() && !root.leaf()) {
+      const std::uint32_t old = header.root;
+      header.root = root.children.front();
+      header_dirty = true;
+      release(old);
+    }
+  }
+
+  void flush() {
+    bool any = header_dirty;
+    for (const auto& [off, n] : cache) any = any || n.dirty;
+    if (!any) return;
+    if (broken) throw XbaseError(path, "not written after an earlier fault");
+    Page raw;
+    for (auto& [off, n] : cache) {
+      if (!n.dirty) continue;
+      encode(n, raw);
+      write_raw(off, raw);
+      n.dirty = false;
+    }
+    ++header.version;
+    write_header();
+    header_dirty = false;
+  }
+
+  // ---- walking ------------------------------------------------------------
+
+  struct Walk {
+    std::vector<std::string> faults;
+    std::unordered_set<std::uint32_t> seen;
+    std::optional<IndexEntry> previous;
+    int leaf_depth = -1;
+    std::size_t entries = 0;
+    std::uint32_t record_count = 0;  // 0: not checked
+    bool check_fill = false;
+    std::function<void(const IndexEntry&)> visit;
+  };
+
+  // Visits the tree in order, collecting faults instead of stopping at the
+  // first, and never entering a page twice.
+  void walk(std::uint32_t off, int depth, Walk& w) const {
+    if (w.faults.size() > 50) return;
+    if (depth > kMaxDepth) {
+      w.faults.push_back("the tree is deeper than " + std::to_string(kMaxDepth));
+      return;
+    }
+    if (!w.seen.insert(off).second) {
+      w.faults.push_back(page_name(off) + " is reached twice (a cycle or a shared page)");
+      return;
+    }
+    const Node* n = nullptr;
+    try {
+      n = &node(off);
+    } catch (const XbaseError& e) {
+      w.faults.push_back(e.fault());
+      return;
+    }
+    if (w.check_fill && off != header.root && static_cast<int>(n->items.size()) < header.half_page)
+      w.faults.push_back(page_name(off) + " holds " + std::to_string(n->items.size()) +
+                         " items, under the half page of " + std::to_string(header.half_page));
+    if (off != header.root && n->items.empty())
+      w.faults.push_back(page_name(off) + " is empty but not the root");
+    if (n->leaf()) {
+      if (w.leaf_depth < 0) w.leaf_depth = depth;
+      if (w.leaf_depth != depth)
+        w.faults.push_back(page_name(off) + " is a leaf at depth " + std::to_string(depth) +
+                           ", others at " + std::to_string(w.leaf_depth));
+    }
+    // Copy what is needed: deeper loads may add to the cache.
+    const std::vector<IndexEntry> items = n->items;
+    const std::vector<std::uint32_t> children = n->children;
+    for (std::size_t i = 0; i <= items.size(); ++i) {
+      if (children[i]) walk(children[i], depth + 1, w);
+      if (i == items.size()) break;
+      const IndexEntry& e = items[i];
+      if (w.previous && compare(*w.previous, e) >= 0)
+        w.faults.push_back(page_name(off) + ": key \"" + e.key + "\" (record " +
+                           std::to_string(e.recno) + ") out of order");
+      if (w.record_count && e.recno > w.record_count)
+        w.faults.push_back("record " + std::to_string(e.recno) + " beyond the table's " +
+                           std::to_string(w.record_count) + " records");
+      w.previous = e;
+      ++w.entries;
+      if (w.visit) w.visit(e);
+    }
+  }
+
+  // Free-list faults; adds the free pages to `seen`.
+  void walk_free(Walk& w) const {
+    std::uint32_t off = header.free;
+    while (off != 0) {
+      if (auto fault = page_offset_fault(off, "free page"); !fault.empty()) {
+        w.faults.push_back(fault);
+        return;
+      }
+      if (!w.seen.insert(off).second) {
+        w.faults.push_back(page_name(off) + " is free but also in use or freed twice");
+        return;
+      }
+      auto it = cache.find(off);
+      if (it != cache.end()) {
+        off = it->second.children.front();
+        continue;
+      }
+      Page raw;
+      try {
+        read_raw(off, raw);
+      } catch (const XbaseError& e) {
+        w.faults.push_back(e.fault());
+        return;
+      }
+      const int at = get16(raw.data() + 2);
+      if (at + 4 > static_cast<int>(kPage)) {
+        w.faults.push_back(page_name(off) + ": free page link has a bad offset");
+        return;
+      }
+      off = get32(raw.data() + at);
+    }
+  }
+
+  std::size_t counted() {
+    if (!count) {
+      Walk w;
+      walk(header.root, 0, w);
+      if (!w.faults.empty()) damaged(w.faults.front());
+      count = w.entries;
+    }
+    return *count;
+  }
+};
+
+// ---- NtxIndex --------------------------------------------------------------
+
+NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+NtxIndex::~NtxIndex() {
+  if (!impl_->writable || impl_->broken) return;
+  try {
+    impl_->flush();
+  } catch (...) {
+  }
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool writable) {
+  auto impl = std::make_unique<Impl>();
+  impl->path = ntx;
+  impl->writable = writable;
+  const int fd = ::open(ntx.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) throw XbaseError(ntx, std::string("cannot open: ") + std::strerror(errno));
+  impl->fd = Fd(fd);
+  impl->read_header();
+  // The whole tree is checked once, so a damaged index is known before
+  // anything trusts it (or writes to it).
+  Impl::Walk w;
+  impl->walk(impl->header.root, 0, w);
+  impl->walk_free(w);
+  if (!w.faults.empty()) impl->damaged(w.faults.front());
+  impl->count = w.entries;
+  return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(impl)));
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std::string expression,
+                                           std::string for_condition, bool unique, int key_size,
+                                           int key_decimals, std::vector<IndexEntry> entries) {
+  if (key_size < 1 || key_size > 256)
+    throw XbaseError(ntx, "key size " + std::to_string(key_size) + " outside 1..256");
+  if (expression.size() > kMaxExpression || for_condition.size() > kMaxExpression)
+    throw XbaseError(ntx, "key expression or condition longer than 255 bytes");
+
+  auto impl = std::make_unique<Impl>();
+  impl->path = ntx;
+  impl->writable = true;
+  Header& h = impl->header;
+  h.item_size = static_cast<std::uint16_t>(key_size + 8);
+  h.key_size = key_size;
+  h.key_decimals = key_decimals;
+  h.max_items = max_items_for(key_size);
+  h.half_page = h.max_items / 2;
+  h.expression = std::move(expression);
+  h.for_condition = std::move(for_condition);
+  h.unique = unique;
+  h.version = 1;
+
+  for (IndexEntry& e : entries) {
+    if (e.recno == 0) throw XbaseError(ntx, "record number 0 cannot be indexed");
+    e.key.resize(static_cast<std::size_t>(key_size), ' ');
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const IndexEntry& a, const IndexEntry& b) { return compare(a, b) < 0; });
+  if (unique) {
+    entries.erase(
+        std::unique(entries.begin(), entries.end(),
+                    [](const IndexEntry& a, const IndexEntry& b) { return a.key == b.key; }),
+        entries.end());
+  } else {
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  }
+  impl->count = entries.size();
+
+  // Bottom-up: each level is cut into as few pages as hold it, sharing the
+  // items evenly (so every page is at least half full), and the item
+  // between two neighbouring pages goes up a level.
+  const auto m = static_cast<std::size_t>(h.max_items);
+  std::uint32_t next_page = kPage;
+  std::vector<IndexEntry> level = std::move(entries);
+  std::vector<std::uint32_t> children(level.size() + 1, 0);
+  for (;;) {
+    const std::size_t n = level.size();
+    if (n <= m) {
+      h.root = next_page;
+      Node& root = impl->cache[next_page];
+      root.items = std::move(level);
+      root.children = std::move(children);
+      root.dirty = true;
+      next_page += kPage;
+      break;
+    }
+    const std::size_t pages = (n + 1 + m) / (m + 1);
+    const std::size_t total = n - (pages - 1);
+    std::vector<IndexEntry> up;
+    std::vector<std::uint32_t> up_children;
+    up.reserve(pages - 1);
+    up_children.reserve(pages);
+    std::size_t pos = 0;
+    for (std::size_t j = 0; j < pages; ++j) {
+      const std::size_t take = total / pages + (j < total % pages ? 1 : 0);
+      Node& page = impl->cache[next_page];
+      page.items.assign(
+          std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(pos)),
+          std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(pos + take)));
+      page.children.assign(children.begin() + static_cast<std::ptrdiff_t>(pos),
+                           children.begin() + static_cast<std::ptrdiff_t>(pos + take + 1));
+      page.dirty = true;
+      up_children.push_back(next_page);
+      if (next_page > 0xFFFFFFFFu - 2 * kPage) throw XbaseError(ntx, "index file over 4 GB");
+      next_page += kPage;
+      pos += take;
+      if (j + 1 < pages) up.push_back(std::move(level[pos++]));
+    }
+    level = std::move(up);
+    children = std::move(up_children);
+  }
+  impl->file_end = next_page;
+
+  // Written beside the target and renamed over it, so a crash leaves the
+  // old index or the new one, never half of one.
+  std::filesystem::path temp = ntx;
+  temp += ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw XbaseError(ntx, std::string("cannot create: ") + std::strerror(errno));
+  impl->fd = Fd(fd);
+  try {
+    std::vector<unsigned char> image(next_page);
+    Page raw;
+    for (auto& [off, node] : impl->cache) {
+      impl->encode(node, raw);
+      std::memcpy(image.data() + off, raw.data(), kPage);
+      node.dirty = false;
+    }
+    h.signature = h.for_condition.empty() ? kSignature : kSignatureWithFor;
+    impl->write_header();  // also fills h.raw
+    std::memcpy(image.data(), h.raw.data(), kPage);
+    std::size_t done = 0;
+    while (done < image.size()) {
+      const ssize_t w =
+          ::pwrite(fd, image.data() + done, image.size() - done, static_cast<off_t>(done));
+      if (w <= 0) throw XbaseError(ntx, std::string("cannot write: ") + std::strerror(errno));
+      done += static_cast<std::size_t>(w);
+    }
+    if (::fsync(fd) != 0)
+      throw XbaseError(ntx, std::string("cannot write: ") + std::strerror(errno));
+    std::error_code ec;
+    std::filesystem::rename(temp, ntx, ec);
+    if (ec) throw XbaseError(ntx, "cannot replace: " + ec.message());
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw;
+  }
+  return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(impl)));
+}
+
+const std::filesystem::path& NtxIndex::path() const {
+  return impl_->path;
+}
+const std::string& NtxIndex::expression() const {
+  return impl_->header.expression;
+}
+const std::string& NtxIndex::for_condition() const {
+  return impl_->header.for_condition;
+}
+bool NtxIndex::unique() const {
+  return impl_->header.unique;
+}
+bool NtxIndex::descending() const {
+  return impl_->header.descend;
+}
+int NtxIndex::key_size() const {
+  return impl_->header.key_size;
+}
+int NtxIndex::key_decimals() const {
+  return impl_->header.key_decimals;
+}
+std::uint16_t NtxIndex::version() const {
+  return impl_->header.version;
+}
+bool NtxIndex::writable() const {
+  return impl_->writable;
+}
+
+std::optional<IndexEntry> NtxIndex::first() const {
+  return impl_->first_where([](const IndexEntry&) { return true; });
+}
+
+std::optional<IndexEntry> NtxIndex::last() const {
+  return impl_->last_where([](const IndexEntry&) { return true; });
+}
+
+std::optional<IndexEntry> NtxIndex::next(const IndexEntry& at) const {
+  const IndexEntry target = impl_->padded(at);
+  return impl_->first_where([&](const IndexEntry& x) { return compare(x, target) > 0; });
+}
+
+std::optional<IndexEntry> NtxIndex::prev(const IndexEntry& at) const {
+  const IndexEntry target = impl_->padded(at);
+  return impl_->last_where([&](const IndexEntry& x) { return compare(x, target) < 0; });
+}
+
+std::optional<IndexEntry> NtxIndex::lower_bound(std::string_view key) const {
+  if (key.size() > static_cast<std::size_t>(impl_->header.key_size))
+    key = key.substr(0, static_cast<std::size_t>(impl_->header.key_size));
+  return impl_->first_where(
+      [&](const IndexEntry& x) { return std::string_view(x.key).substr(0, key.size()) >= key; });
+}
+
+bool NtxIndex::contains(const IndexEntry& entry) const {
+  const IndexEntry target = impl_->padded(entry);
+  auto found = impl_->first_where([&](const IndexEntry& x) { return compare(x, target) >= 0; });
+  return found && *found == target;
+}
+
+std::vector<IndexEntry> NtxIndex::entries() const {
+  std::vector<IndexEntry> out;
+  Impl::Walk w;
+  w.visit = [&](const IndexEntry& e) { out.push_back(e); };
+  impl_->walk(impl_->header.root, 0, w);
+  if (!w.faults.empty()) impl_->damaged(w.faults.front());
+  return out;
+}
+
+std::size_t NtxIndex::size() const {
+  return impl_->counted();
+}
+
+bool NtxIndex::insert(const IndexEntry& entry) {
+  impl_->require_writable();
+  try {
+    return impl_->insert(entry);
+  } catch (...) {
+    impl_->broken = true;
+    throw;
+  }
+}
+
+bool NtxIndex::remove(const IndexEntry& entry) {
+  impl_->require_writable();
+  try {
+    return impl_->remove(entry);
+  } catch (...) {
+    impl_->broken = true;
+    throw;
+  }
+}
+
+void NtxIndex::flush() {
+  if (!impl_->writable) return;
+  impl_->flush();
+}
+
+bool NtxIndex::refresh() {
+  if (impl_->writable) impl_->flush();
+  Impl& i = *impl_;
+  Page raw;
+  i.read_raw(0, raw);
+  if (get16(raw.data() + 2) == i.header.version && get32(raw.data() + 4) == i.header.root)
+    return false;
+  i.cache.clear();
+  i.count.reset();
+  i.read_header();
+  return true;
+}
+
+std::vector<std::string> NtxIndex::check(std::uint32_t record_count) const {
+  Impl::Walk w;
+  w.record_count = record_count;
+  w.check_fill = true;
+  impl_->walk(impl_->header.root, 0, w);
+  impl_->walk_free(w);
+  for (std::uint32_t off = kPage; off < impl_->file_end && w.faults.size() <= 50; off += kPage)
+    if (!w.seen.count(off))
+      w.faults.push_back(impl_->page_name(off) + " is neither in the tree nor free");
+  return w.faults;
+}
+
+}  // namespace dz::xbase
