@@ -1,0 +1,301 @@
+// kpw: prints a list file, or turns it into a PDF.
+//
+//   kpw [--lp CMD] FILE
+//       prints FILE on the default printer: it is made into a PDF and handed
+//       to the print command (CMD, else $DUREZEZI_LP, else "lp"), which gets
+//       "-o sides=..." when the list asks for duplex on or off, then the PDF.
+//   kpw /F"font" /PDF [/CPI12] /FILE "base"
+//       writes base.pdf from the list file "base" before it returns.
+//
+// The program starts kpw with a Windows-style command line, so the switch
+// values may come split at blanks and with their quotes still on.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layout.h"
+#include "pdf.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace dz::kpw {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kpw [--lp COMMAND] FILE\n"
+    "       kpw /F\"font\" /PDF [/CPI12] /FILE \"base\"\n";
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  bool pdf = false;
+  double cpi = 10;
+  std::string font = "Courier New";
+  std::string file;
+  std::optional<std::string> lp;
+  bool help = false;
+};
+
+std::string upper_ascii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A switch starts with "/" and has no further "/", which keeps absolute
+// paths such as /tmp/list.prn out of it.
+bool is_switch(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+}
+
+std::string unquote(const std::string& value) {
+  std::string out;
+  for (char c : value)
+    if (c != '"') out += c;
+  const auto first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+Options parse(const std::vector<std::string>& args) {
+  Options options;
+  struct Loose {
+    std::string word;
+    std::string* attached;  // the switch value it directly follows, if any
+  };
+  std::vector<Loose> loose;
+  std::string* last_value = nullptr;  // open for continuation by loose words
+  std::optional<std::string> file_switch;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::string up = upper_ascii(arg);
+    // A quoted value may have come apart at its blanks: join it again.
+    auto take_value = [&](std::string value) {
+      if (unquote(value).empty() && i + 1 < args.size() && !is_switch(args[i + 1]))
+        value = args[++i];
+      while (std::count(value.begin(), value.end(), '"') % 2 == 1 && i + 1 < args.size())
+        value += " " + args[++i];
+      return value;
+    };
+    if (arg == "--lp") {
+      if (i + 1 >= args.size()) throw UsageError("--lp needs a command");
+      options.lp = args[++i];
+      last_value = nullptr;
+    } else if (starts_with(arg, "--lp=")) {
+      options.lp = arg.substr(5);
+      last_value = nullptr;
+    } else if (arg == "-h" || arg == "--help" || arg == "/?") {
+      options.help = true;
+    } else if (is_switch(arg) && up == "/PDF") {
+      options.pdf = true;
+      last_value = nullptr;
+    } else if (is_switch(arg) && (up == "/CPI12" || up == "/CPI10")) {
+      options.cpi = up == "/CPI12" ? 12 : 10;
+      last_value = nullptr;
+    } else if (is_switch(arg) && starts_with(up, "/FILE")) {
+      file_switch = take_value(arg.substr(5));
+      last_value = &*file_switch;
+    } else if (is_switch(arg) && starts_with(up, "/F")) {
+      options.font = take_value(arg.substr(2));
+      last_value = &options.font;
+    } else if (is_switch(arg)) {
+      throw UsageError("unknown switch " + arg);
+    } else {
+      loose.push_back({arg, last_value});
+    }
+  }
+
+  // Words left over right after a switch value are the rest of it (a font
+  // or file name with blanks that lost its quotes); in print mode the last
+  // loose word is the file.
+  std::vector<std::string> positional;
+  for (std::size_t k = 0; k < loose.size(); ++k) {
+    const bool is_print_file = !options.pdf && !file_switch && k + 1 == loose.size();
+    if (loose[k].attached != nullptr && !is_print_file)
+      *loose[k].attached += " " + loose[k].word;
+    else
+      positional.push_back(loose[k].word);
+  }
+  options.font = unquote(options.font);
+  if (options.font.empty()) options.font = "Courier New";
+  if (file_switch) {
+    options.file = unquote(*file_switch);
+    if (!positional.empty()) throw UsageError("unexpected argument " + positional.front());
+  } else if (positional.size() == 1) {
+    options.file = unquote(positional.front());
+  } else if (positional.size() > 1) {
+    throw UsageError("unexpected argument " + positional[1]);
+  }
+  if (options.file.empty() && !options.help) throw UsageError("no list file given");
+  return options;
+}
+
+// Finds `path` even when its name differs in letter case, as lists copied
+// from other systems do.
+fs::path locate(const fs::path& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return path;
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  const std::string wanted = upper_ascii(path.filename().string());
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (upper_ascii(entry.path().filename().string()) == wanted)
+      return path.has_parent_path() ? entry.path() : entry.path().filename();
+  return path;
+}
+
+std::string read_file(const fs::path& path) {
+  auto fail = [&](int error) {
+    return std::runtime_error("cannot read " + path.string() + ": " + std::strerror(error));
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw fail(errno);
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      throw fail(error);
+    }
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+// Splits a command at blanks; double quotes keep blanks inside a word.
+std::vector<std::string> split_command(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false;
+  bool in_word = false;
+  for (char c : command) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+// Runs the print command without a shell and waits for it.
+void run_print_command(const std::string& command, Duplex duplex, const fs::path& pdf) {
+  std::vector<std::string> words = split_command(command);
+  if (words.empty()) throw std::runtime_error("the print command is empty");
+  if (duplex != Duplex::kUnset) {
+    words.push_back("-o");
+    words.push_back(duplex == Duplex::kOn ? "sides=two-sided-long-edge" : "sides=one-sided");
+  }
+  words.push_back(pdf.string());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) throw std::runtime_error("cannot run " + words[0] + ": " + std::strerror(rc));
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("lost " + words[0] + ": " + std::strerror(errno));
+  if (WIFSIGNALED(status))
+    throw std::runtime_error(words[0] + " was killed by signal " +
+                             std::to_string(WTERMSIG(status)));
+  if (WEXITSTATUS(status) != 0)
+    throw std::runtime_error(words[0] + " failed with exit status " +
+                             std::to_string(WEXITSTATUS(status)));
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kpw-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error(std::string("cannot make a temporary folder: ") +
+                               std::strerror(errno));
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+int run(const std::vector<std::string>& args) {
+  const Options options = parse(args);
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  const fs::path file = locate(options.file);
+  const Document doc = lay_out(read_file(file), options.cpi);
+  const std::string title = file.filename().string();
+  if (options.pdf) {
+    write_pdf(doc, options.font, title, fs::path(options.file + ".pdf"));
+    return 0;
+  }
+  std::string command = "lp";
+  if (options.lp) {
+    command = *options.lp;
+  } else if (const char* env = std::getenv("DUREZEZI_LP"); env != nullptr && *env != '\0') {
+    command = env;
+  }
+  TempDir temp;
+  const fs::path pdf = temp.path() / (file.stem().string() + ".pdf");
+  write_pdf(doc, options.font, title, pdf);
+  run_print_command(command, doc.duplex, pdf);
+  return 0;
+}
+
+}  // namespace
+}  // namespace dz::kpw
+
+int main(int argc, char** argv) {
+  try {
+    return dz::kpw::run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const dz::kpw::UsageError& e) {
+    std::cerr << "kpw: " << e.what() << "\n" << dz::kpw::kUsage;
+  } catch (const std::exception& e) {
+    std::cerr << "kpw: " << e.what() << "\n";
+  }
+  return 1;
+}
