@@ -160,11 +160,28 @@ class Table : public RecordSource {
 
  private:
   struct OpenIndex;
+  friend class IndexGuard;
 
   Table();
-  void flush_record();
   void load(std::uint32_t recno);
   void load_phantom();
+  bool visible() const;
+  bool step(bool forward);
+  bool edge(bool top);
+  static void check_index_entry(const OpenIndex& index, std::uint32_t recno, std::uint32_t count);
+  void check_writable() const;
+  void require_exclusive(const char* what) const;
+  int field_or_throw(std::string_view name) const;
+  void begin_change();
+  void flush_record();
+  void append_here(std::uint32_t recno);
+  void append_records(const Table& source, bool share_memo_blocks);
+  void scan(const std::function<void(const RecordSource&, std::uint32_t)>& visit) const;
+  std::unique_ptr<OpenIndex> compile_index(const std::filesystem::path& file,
+                                           std::unique_ptr<NtxIndex> ntx) const;
+  void rebuild_indexes();
+  void release_record_locks();
+  void unlock_range(std::uint64_t start, std::uint64_t length);
 
   std::filesystem::path path_;
   Access access_ = Access::kExclusive;
@@ -174,14 +191,19 @@ class Table : public RecordSource {
   int order_ = 0;
   std::function<bool(const Table&)> filter_;
 
-  std::string record_;                 // the current record as stored
-  std::vector<std::string> old_keys_;  // the index keys the record had when it was read
+  std::string record_;  // the current record as stored
+  // The index keys the record had when it was read (nullopt: not in that
+  // index), taken at its first change.
+  std::vector<std::optional<std::string>> old_keys_;
   std::uint32_t recno_ = 1;
   bool eof_ = true;
   bool bof_ = true;
   bool found_ = false;
-  bool dirty_ = false;
-  bool header_dirty_ = false;
+  bool dirty_ = false;           // the buffer differs from the file
+  bool keys_captured_ = false;   // old_keys_ holds the current record's keys
+  bool is_new_ = false;          // appended: not in any index yet
+  bool pending_append_ = false;  // appended in exclusive use, not yet in the file
+  bool date_dirty_ = false;      // the header's update date is due
   bool file_locked_ = false;
   std::vector<std::uint32_t> record_locks_;
 };

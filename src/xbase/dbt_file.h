@@ -1,0 +1,59 @@
+// dBASE III memo files (.dbt).
+//
+// 512-byte blocks. Block 0 is the header: the next free block number (u32,
+// little-endian) first, the rest unused. A memo is stored from the block its
+// record points at and ends with two 0x1A bytes; the record's memo field
+// holds that block number as text. New text always goes into new blocks at
+// the end, so a memo that was written stays readable until the file is
+// replaced.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dz::xbase {
+
+class DbtFile {
+ public:
+  static constexpr std::uint32_t kBlockSize = 512;
+
+  // Throws XbaseError when the file cannot be opened or has no header.
+  static std::unique_ptr<DbtFile> open(const std::filesystem::path& file, bool read_only);
+  // Writes an empty memo file, replacing one of that name. Throws XbaseError.
+  static void create(const std::filesystem::path& file);
+  ~DbtFile();
+  DbtFile(const DbtFile&) = delete;
+  DbtFile& operator=(const DbtFile&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  int fd() const { return fd_; }
+
+  // The text stored from `block` up to its end mark (or the end of the
+  // file). XbaseError when the block lies outside the file.
+  std::string read(std::uint32_t block) const;
+  // Stores `text` in new blocks and returns the first one. Holds the memo
+  // file's lock while the next free block is read and moved, so several
+  // processes may add memos at once.
+  std::uint32_t append(std::string_view text);
+  // Back to an empty memo file.
+  void reset();
+  void sync();
+
+ private:
+  DbtFile(std::filesystem::path path, int fd, bool read_only);
+  std::filesystem::path path_;
+  int fd_;
+  bool read_only_;
+};
+
+// The block number a memo field's text names: 0 for a blank field (no memo),
+// nullopt when the text is not a number.
+std::optional<std::uint32_t> parse_memo_pointer(std::string_view field);
+// The memo field's text for a block number (blanks for 0).
+std::string format_memo_pointer(std::uint32_t block);
+
+}  // namespace dz::xbase

@@ -1,0 +1,1186 @@
+#include "xbase/table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "core/text.h"
+#include "xbase/dbf_file.h"
+#include "xbase/dbt_file.h"
+#include "xbase/file_lock.h"
+#include "xbase/ntx_index.h"
+
+namespace dz::xbase {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records read at a time by whole-table passes (index builds, pack, append).
+constexpr std::uint32_t kBatchBytes = 1 << 20;
+
+std::string ascii_lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+fs::path with_extension(fs::path file, const char* extension) {
+  if (!file.has_extension()) file += extension;
+  return file;
+}
+
+// A temporary sibling of `file` that a rename can move into its place.
+fs::path temporary_for(const fs::path& file) {
+  return file.parent_path() / ("~" + ascii_lower(file.filename().string()));
+}
+
+void copy_file_bytes(const fs::path& from, const fs::path& to, std::uint64_t length) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw XbaseError(from, std::string("cannot be read: ") + std::strerror(errno));
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    ::close(in);
+    throw XbaseError(to, std::string("cannot be created: ") + std::strerror(errno));
+  }
+  std::string buffer(1 << 16, '\0');
+  std::uint64_t done = 0;
+  bool ok = true;
+  while (done < length) {
+    const ssize_t n =
+        ::read(in, buffer.data(), std::min<std::uint64_t>(buffer.size(), length - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t w = 0; w < n;) {
+      const ssize_t k = ::write(out, buffer.data() + w, static_cast<std::size_t>(n - w));
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) {
+        ok = false;
+        break;
+      }
+      w += k;
+    }
+    if (!ok) break;
+    done += static_cast<std::uint64_t>(n);
+  }
+  const int saved = errno;
+  if (ok && ::fsync(out) != 0) ok = false;
+  ::close(in);
+  ::close(out);
+  if (!ok) {
+    ::unlink(to.c_str());
+    throw XbaseError(to, std::string("cannot be written: ") + std::strerror(saved));
+  }
+}
+
+void rename_into_place(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    throw XbaseError(to, std::string("cannot be replaced: ") + std::strerror(errno));
+}
+
+// A field's bytes for a record of another structure (see append_from).
+std::string blank_field(const FieldDef& f) {
+  return std::string(static_cast<std::size_t>(f.width), ' ');
+}
+
+// The text a field stands for when it moves to a field of another type.
+std::string field_as_text(const FieldDef& f, std::string_view raw) {
+  switch (f.type) {
+    case FieldType::kNumeric:
+    case FieldType::kDate:
+      return std::string(trim(raw));
+    case FieldType::kLogical: {
+      const char c = raw.empty() ? ' ' : raw[0];
+      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
+      if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return "F";
+      return "";
+    }
+    default:
+      return std::string(trim_right(raw));
+  }
+}
+
+std::string numeric_field(const FieldDef& to, std::string_view text) {
+  if (trim(text).empty()) return blank_field(to);
+  const auto value = Decimal::parse(text);
+  return value ? value->to_field(to.width, to.decimals) : blank_field(to);
+}
+
+// Converts a non-memo field's stored bytes into the bytes of field `to`.
+// `memo_text` stands in for `raw` when the source is a memo field.
+std::string convert_field(const FieldDef& from, std::string_view raw, const FieldDef& to) {
+  if (from.type == to.type) {
+    switch (to.type) {
+      case FieldType::kCharacter:
+        return pad_right(raw, static_cast<std::size_t>(to.width));
+      case FieldType::kNumeric:
+        if (from.width == to.width && from.decimals == to.decimals) return std::string(raw);
+        return numeric_field(to, raw);
+      default:
+        return std::string(raw);
+    }
+  }
+  const std::string text = field_as_text(from, raw);
+  switch (to.type) {
+    case FieldType::kCharacter:
+      return pad_right(text, static_cast<std::size_t>(to.width));
+    case FieldType::kNumeric:
+      if (from.type != FieldType::kCharacter && from.type != FieldType::kMemo)
+        return blank_field(to);
+      return numeric_field(to, text);
+    case FieldType::kDate: {
+      if (from.type != FieldType::kCharacter && from.type != FieldType::kMemo)
+        return blank_field(to);
+      if (auto d = Date::from_dbf(text)) return d->to_dbf();
+      if (auto d = Date::parse(text)) return d->to_dbf();
+      return blank_field(to);
+    }
+    case FieldType::kLogical:
+      if (from.type != FieldType::kCharacter && from.type != FieldType::kMemo)
+        return blank_field(to);
+      return field_as_text(to, text).empty() ? " " : field_as_text(to, text);
+    case FieldType::kMemo:
+      return blank_field(to);  // the caller stores the text itself
+  }
+  return blank_field(to);
+}
+
+}  // namespace
+
+fs::path resolve_file_name(const fs::path& file) {
+  std::error_code ec;
+  if (fs::exists(file, ec)) return file;
+  const fs::path dir = file.parent_path();
+  const std::string wanted = ascii_lower(file.filename().string());
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (ascii_lower(it->path().filename().string()) == wanted) return dir / it->path().filename();
+  }
+  return dir / wanted;
+}
+
+// One record of this table's structure held outside the current buffer, as
+// the key expressions read it.
+class RecordView : public RecordSource {
+ public:
+  RecordView(const Table& table, const DbfHeader& header) : table_(table), header_(header) {}
+  void set(std::string_view record) { record_ = record; }
+  int field_index(std::string_view name) const override { return table_.field_index(name); }
+  const FieldDef& field(int i) const override { return header_.structure[i]; }
+  std::string_view raw(int i) const override {
+    return record_.substr(header_.offsets[i], header_.structure[i].width);
+  }
+
+ private:
+  const Table& table_;
+  const DbfHeader& header_;
+  std::string_view record_;
+};
+
+struct Table::OpenIndex {
+  fs::path path;
+  std::unique_ptr<NtxIndex> ntx;
+  KeyExpression key;
+  std::optional<KeyExpression> condition;
+  int lock_fd = -1;  // a description of its own for the index lock (shared use)
+
+  OpenIndex(fs::path p, std::unique_ptr<NtxIndex> n, KeyExpression k,
+            std::optional<KeyExpression> c)
+      : path(std::move(p)), ntx(std::move(n)), key(std::move(k)), condition(std::move(c)) {}
+  ~OpenIndex() {
+    if (lock_fd >= 0) ::close(lock_fd);
+  }
+
+  // The entry a record has in this index, nullopt when the condition
+  // leaves it out.
+  std::optional<std::string> entry_key(const RecordSource& record) const {
+    if (condition && !condition->test(record)) return std::nullopt;
+    return pad_right(key.key(record), static_cast<std::size_t>(ntx->key_size()));
+  }
+  std::string position_key(const RecordSource& record) const {
+    return pad_right(key.key(record), static_cast<std::size_t>(ntx->key_size()));
+  }
+};
+
+// Holds an index's lock while it is read or changed in shared use, after
+// picking up what other processes wrote to it.
+class IndexGuard {
+ public:
+  IndexGuard(Table::OpenIndex& index, bool shared, LockKind kind)
+      : lock_(shared ? index.lock_fd : -1, kLockBase, 1, kind) {
+    if (shared) index.ntx->refresh();
+  }
+
+ private:
+  ScopedLock lock_;
+};
+
+Table::Table() = default;
+
+Table::~Table() {
+  try {
+    commit();
+  } catch (...) {
+    // Closing cannot report; commit() is where a caller learns of a failure.
+  }
+}
+
+const Structure& Table::structure() const {
+  return dbf_->header().structure;
+}
+
+int Table::field_index(std::string_view name) const {
+  return find_field(structure(), name);
+}
+
+const FieldDef& Table::field(int i) const {
+  return structure().at(static_cast<std::size_t>(i));
+}
+
+std::string_view Table::raw(int field) const {
+  const DbfHeader& h = dbf_->header();
+  const auto i = static_cast<std::size_t>(field);
+  if (i >= h.structure.size()) throw std::out_of_range("field number");
+  return std::string_view(record_).substr(h.offsets[i], h.structure[i].width);
+}
+
+// ---------------------------------------------------------------- opening
+
+Table::OpenResult Table::open(const fs::path& dbf, Access access) {
+  const fs::path file = resolve_file_name(with_extension(dbf, ".dbf"));
+  OpenResult result{nullptr, OpenStatus::kOk, {}};
+  auto fail = [&](OpenStatus status, std::string message) {
+    result.status = status;
+    result.message = file.string() + ": " + std::move(message);
+    return std::move(result);
+  };
+
+  // A pack or a structure change elsewhere may rename a new file into place
+  // between our open and our lock; then the lock guards the old file, so
+  // open again.
+  int fd = -1;
+  bool read_only = false;
+  for (int attempt = 0;; ++attempt) {
+    fd = open_table_file(file, read_only);
+    if (fd < 0) {
+      if (errno == ENOENT) return fail(OpenStatus::kNotFound, "not found");
+      // Unreadable is reported as damaged so that nobody creates the table
+      // anew over it.
+      return fail(OpenStatus::kDamaged, std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    const LockKind kind =
+        access == Access::kExclusive && !read_only ? LockKind::kWrite : LockKind::kRead;
+    bool locked = false;
+    try {
+      locked = try_lock(fd, kOpenModeLockOffset, 1, kind);
+    } catch (const std::system_error& e) {
+      ::close(fd);
+      return fail(OpenStatus::kDamaged, std::string("cannot be locked: ") + e.what());
+    }
+    if (!locked) {
+      ::close(fd);
+      return fail(OpenStatus::kInUse, "in use by another program");
+    }
+    struct stat opened, named;
+    if (::fstat(fd, &opened) == 0 && ::stat(file.c_str(), &named) == 0 &&
+        (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) && attempt < 10) {
+      ::close(fd);
+      continue;
+    }
+    break;
+  }
+
+  std::unique_ptr<Table> table(new Table());
+  table->path_ = file;
+  table->access_ = access;
+  try {
+    table->dbf_ = DbfFile::adopt(file, fd, read_only);
+    if (has_memo(table->structure())) {
+      const fs::path dbt = resolve_file_name(fs::path(file).replace_extension(".dbt"));
+      std::error_code ec;
+      if (!fs::exists(dbt, ec))
+        return fail(OpenStatus::kDamaged,
+                    "its memo file " + dbt.filename().string() + " is missing");
+      table->dbt_ = DbtFile::open(dbt, read_only);
+    }
+    table->go_top();
+  } catch (const XbaseError& e) {
+    table->dbf_.reset();
+    result.status = OpenStatus::kDamaged;
+    result.message = e.what();
+    return result;
+  }
+  result.table = std::move(table);
+  return result;
+}
+
+void Table::create(const fs::path& dbf, const Structure& structure) {
+  const fs::path file = resolve_file_name(with_extension(dbf, ".dbf"));
+  if (const std::string fault = structure_fault(structure); !fault.empty())
+    throw XbaseError(file, fault);
+  {
+    // Never replace a table somebody has open.
+    bool read_only = false;
+    const int fd = open_table_file(file, read_only);
+    if (fd >= 0) {
+      bool free = false;
+      try {
+        free = try_lock(fd, kOpenModeLockOffset, 1, read_only ? LockKind::kRead : LockKind::kWrite);
+      } catch (...) {
+      }
+      ::close(fd);
+      if (!free) throw XbaseError(file, "in use by another program");
+    }
+  }
+  const fs::path temp = temporary_for(file);
+  {
+    auto written = DbfFile::create(temp, structure);
+    written->sync();
+  }
+  if (has_memo(structure)) {
+    const fs::path dbt = resolve_file_name(fs::path(file).replace_extension(".dbt"));
+    const fs::path temp_dbt = temporary_for(dbt);
+    DbtFile::create(temp_dbt);
+    rename_into_place(temp_dbt, dbt);
+  }
+  rename_into_place(temp, file);
+  sync_directory(file.parent_path());
+}
+
+// ---------------------------------------------------------------- records
+
+std::uint32_t Table::record_count() const {
+  if (access_ == Access::kShared) return dbf_->read_record_count();
+  return dbf_->record_count();
+}
+
+void Table::load(std::uint32_t recno) {
+  record_.resize(dbf_->header().record_length);
+  dbf_->read_records(recno, 1, record_.data());
+  recno_ = recno;
+  eof_ = false;
+  keys_captured_ = false;
+  is_new_ = false;
+}
+
+void Table::load_phantom() {
+  record_.assign(dbf_->header().record_length, ' ');
+  recno_ = record_count() + 1;
+  eof_ = true;
+  keys_captured_ = false;
+  is_new_ = false;
+}
+
+bool Table::visible() const {
+  return !filter_ || filter_(*this);
+}
+
+void Table::check_writable() const {
+  if (dbf_->read_only()) throw XbaseError(path_, "opened read-only, cannot be written");
+}
+
+void Table::begin_change() {
+  check_writable();
+  if (eof_) throw XbaseError(path_, "no current record to change (end of file)");
+  if (access_ == Access::kShared && !record_locked())
+    throw XbaseError(path_, "record " + std::to_string(recno_) + " changed without its lock");
+  if (!keys_captured_ && !is_new_) {
+    old_keys_.clear();
+    for (const auto& index : indexes_) old_keys_.push_back(index->entry_key(*this));
+    keys_captured_ = true;
+  }
+  dirty_ = true;
+}
+
+void Table::flush_record() {
+  if (!dirty_) return;
+  const bool pending_append = pending_append_;
+  dbf_->write_records(recno_, record_, pending_append);
+  if (pending_append) {
+    dbf_->write_count();
+    pending_append_ = false;
+  } else {
+    date_dirty_ = true;
+  }
+  const bool shared = access_ == Access::kShared;
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    OpenIndex& index = *indexes_[i];
+    const std::optional<std::string> now = index.entry_key(*this);
+    const std::optional<std::string> before =
+        is_new_ ? std::nullopt : (keys_captured_ ? old_keys_[i] : now);
+    if (!is_new_ && before == now) continue;
+    IndexGuard guard(index, shared, LockKind::kWrite);
+    if (before) index.ntx->remove({*before, recno_});
+    if (now) index.ntx->insert({*now, recno_});
+    if (shared) index.ntx->flush();
+  }
+  dirty_ = false;
+  is_new_ = false;
+  keys_captured_ = false;
+}
+
+Value Table::get(int field) const {
+  const FieldDef& f = this->field(field);
+  const std::string_view text = raw(field);
+  switch (f.type) {
+    case FieldType::kCharacter:
+      return std::string(text);
+    case FieldType::kNumeric:
+      return Decimal::parse(text).value_or(Decimal());
+    case FieldType::kDate:
+      return Date::from_dbf(text).value_or(Date());
+    case FieldType::kLogical: {
+      const char c = text.empty() ? ' ' : text[0];
+      return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+    }
+    case FieldType::kMemo:
+      return memo(field);
+  }
+  return std::string(text);
+}
+
+int Table::field_or_throw(std::string_view name) const {
+  const int i = field_index(name);
+  if (i < 0) throw XbaseError(path_, "no field " + std::string(name));
+  return i;
+}
+
+Value Table::get(std::string_view name) const {
+  return get(field_or_throw(name));
+}
+
+void Table::put(std::string_view name, const Value& value) {
+  put(field_or_throw(name), value);
+}
+
+void Table::put(int field, const Value& value) {
+  const FieldDef& f = this->field(field);
+  auto wrong = [&]() {
+    return XbaseError(path_, "field " + f.name + " cannot take a value of that kind");
+  };
+  std::string bytes;
+  switch (f.type) {
+    case FieldType::kCharacter:
+      if (!std::holds_alternative<std::string>(value)) throw wrong();
+      bytes = pad_right(std::get<std::string>(value), static_cast<std::size_t>(f.width));
+      break;
+    case FieldType::kNumeric:
+      if (!std::holds_alternative<Decimal>(value)) throw wrong();
+      bytes = std::get<Decimal>(value).to_field(f.width, f.decimals);
+      break;
+    case FieldType::kDate:
+      if (!std::holds_alternative<Date>(value)) throw wrong();
+      bytes = std::get<Date>(value).to_dbf();
+      bytes.resize(8, ' ');
+      break;
+    case FieldType::kLogical:
+      if (!std::holds_alternative<bool>(value)) throw wrong();
+      bytes = std::get<bool>(value) ? "T" : "F";
+      break;
+    case FieldType::kMemo:
+      if (!std::holds_alternative<std::string>(value)) throw wrong();
+      return set_memo(field, std::get<std::string>(value));
+  }
+  begin_change();
+  record_.replace(dbf_->header().offsets[field], bytes.size(), bytes);
+}
+
+std::string Table::memo(int field) const {
+  const FieldDef& f = this->field(field);
+  if (f.type != FieldType::kMemo) return std::string(raw(field));
+  const auto block = parse_memo_pointer(raw(field));
+  if (!block)
+    throw XbaseError(path_, "record " + std::to_string(recno_) + ", field " + f.name +
+                                ": unreadable memo pointer");
+  if (*block == 0) return {};
+  return dbt_->read(*block);
+}
+
+void Table::set_memo(int field, std::string_view text) {
+  const FieldDef& f = this->field(field);
+  if (f.type != FieldType::kMemo) throw XbaseError(path_, "field " + f.name + " is not a memo");
+  begin_change();
+  // The text a record shows stays put until the new text is complete: a new
+  // memo always goes to new blocks and only then is the pointer changed.
+  std::uint32_t block = 0;
+  if (!text.empty()) {
+    const auto old = parse_memo_pointer(raw(field));
+    bool same = false;
+    if (old && *old != 0) {
+      try {
+        same = dbt_->read(*old) == text;
+      } catch (const XbaseError&) {
+        // The old pointer was bad; the new text replaces it.
+      }
+    }
+    if (same) return;
+    block = dbt_->append(text);
+  }
+  record_.replace(dbf_->header().offsets[field], 10, format_memo_pointer(block));
+}
+
+bool Table::deleted() const {
+  return !eof_ && !record_.empty() && record_[0] == '*';
+}
+
+void Table::mark_deleted() {
+  begin_change();
+  record_[0] = '*';
+}
+
+void Table::recall() {
+  begin_change();
+  record_[0] = ' ';
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Table::check_index_entry(const OpenIndex& index, std::uint32_t recno, std::uint32_t count) {
+  if (recno == 0 || recno > count)
+    throw XbaseError(index.path, "entry for record " + std::to_string(recno) +
+                                     " beyond the table's " + std::to_string(count) + " records");
+}
+
+bool Table::step(bool forward) {
+  // Moves one visible record on from the current position; false (nothing
+  // loaded) when there is none.
+  const std::uint32_t count = record_count();
+  if (order_ == 0) {
+    std::uint32_t r = recno_;
+    while (true) {
+      if (forward) {
+        if (eof_ || r >= count) return false;
+        ++r;
+      } else {
+        if (eof_) r = count + 1;
+        if (r <= 1) return false;
+        --r;
+        if (r > count) r = count;
+      }
+      load(r);
+      if (visible()) return true;
+    }
+  }
+  OpenIndex& index = *indexes_[order_ - 1];
+  std::optional<IndexEntry> at;
+  {
+    IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
+    if (eof_) {
+      if (forward) return false;
+      at = index.ntx->last();
+    } else {
+      const IndexEntry here{index.position_key(*this), recno_};
+      at = forward ? index.ntx->next(here) : index.ntx->prev(here);
+    }
+  }
+  while (at) {
+    check_index_entry(index, at->recno, count);
+    load(at->recno);
+    if (visible()) return true;
+    IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
+    at = forward ? index.ntx->next(*at) : index.ntx->prev(*at);
+  }
+  return false;
+}
+
+bool Table::edge(bool top) {
+  const std::uint32_t count = record_count();
+  if (order_ == 0) {
+    if (top) {
+      for (std::uint32_t r = 1; r <= count; ++r) {
+        load(r);
+        if (visible()) return true;
+      }
+    } else {
+      for (std::uint32_t r = count; r >= 1; --r) {
+        load(r);
+        if (visible()) return true;
+      }
+    }
+    return false;
+  }
+  OpenIndex& index = *indexes_[order_ - 1];
+  std::optional<IndexEntry> at;
+  {
+    IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
+    at = top ? index.ntx->first() : index.ntx->last();
+  }
+  while (at) {
+    check_index_entry(index, at->recno, count);
+    load(at->recno);
+    if (visible()) return true;
+    IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
+    at = top ? index.ntx->next(*at) : index.ntx->prev(*at);
+  }
+  return false;
+}
+
+void Table::go_top() {
+  flush_record();
+  found_ = false;
+  if (edge(true)) {
+    bof_ = eof_ = false;
+  } else {
+    load_phantom();
+    bof_ = true;
+  }
+}
+
+void Table::go_bottom() {
+  flush_record();
+  found_ = false;
+  if (edge(false)) {
+    bof_ = eof_ = false;
+  } else {
+    load_phantom();
+    bof_ = true;
+  }
+}
+
+void Table::go_to(std::uint32_t recno) {
+  flush_record();
+  found_ = false;
+  if (recno >= 1 && recno <= record_count()) {
+    load(recno);
+    bof_ = false;
+  } else {
+    load_phantom();
+    bof_ = true;
+  }
+}
+
+void Table::skip(long n) {
+  flush_record();
+  found_ = false;
+  if (n == 0) {
+    if (!eof_) load(recno_);
+    return;
+  }
+  const bool forward = n > 0;
+  for (long i = 0; i < (forward ? n : -n); ++i) {
+    if (step(forward)) {
+      bof_ = eof_ = false;
+      continue;
+    }
+    if (forward) {
+      load_phantom();
+      bof_ = false;
+    } else {
+      // Before the first record: stay on it, with bof set.
+      if (edge(true)) {
+        eof_ = false;
+      } else {
+        load_phantom();
+      }
+      bof_ = true;
+    }
+    return;
+  }
+}
+
+bool Table::seek(std::string_view key, bool soft) {
+  flush_record();
+  if (order_ == 0) throw XbaseError(path_, "seek without a controlling index");
+  OpenIndex& index = *indexes_[order_ - 1];
+  key = key.substr(0, static_cast<std::size_t>(index.ntx->key_size()));
+  const std::uint32_t count = record_count();
+  std::optional<IndexEntry> at;
+  {
+    IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
+    at = index.ntx->lower_bound(key);
+  }
+  while (at) {
+    check_index_entry(index, at->recno, count);
+    load(at->recno);
+    if (visible()) break;
+    IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
+    at = index.ntx->next(*at);
+  }
+  found_ = at && std::string_view(at->key).substr(0, key.size()) == key;
+  if (at && (found_ || soft)) {
+    bof_ = eof_ = false;
+  } else {
+    load_phantom();
+    bof_ = false;
+  }
+  return found_;
+}
+
+void Table::set_filter(std::function<bool(const Table&)> filter) {
+  filter_ = std::move(filter);
+}
+
+// ---------------------------------------------------------------- appending
+
+void Table::append_here(std::uint32_t recno) {
+  record_.assign(dbf_->header().record_length, ' ');
+  recno_ = recno;
+  eof_ = bof_ = found_ = false;
+  is_new_ = true;
+  keys_captured_ = false;
+  dirty_ = true;  // the new record's keys go into the indexes when it is written
+}
+
+void Table::append_blank() {
+  flush_record();
+  check_writable();
+  if (access_ == Access::kShared && !file_locked_) {
+    if (!append_locked()) throw XbaseError(path_, "the append lock is held by another program");
+    return;
+  }
+  // Exclusive (or the whole file locked): the record reaches the file, with
+  // the new count, when it is written back.
+  const std::uint32_t recno = record_count() + 1;
+  if (access_ == Access::kShared) {
+    const std::string blank(dbf_->header().record_length, ' ');
+    dbf_->write_records(recno, blank, true);
+    dbf_->set_record_count(recno);
+    dbf_->write_count();
+  } else {
+    dbf_->set_record_count(recno);
+    pending_append_ = true;
+  }
+  append_here(recno);
+}
+
+bool Table::append_locked() {
+  flush_record();
+  check_writable();
+  if (access_ == Access::kExclusive || file_locked_) {
+    append_blank();
+    return true;
+  }
+  if (!try_lock(dbf_->fd(), kLockBase, 1, LockKind::kWrite)) return false;
+  try {
+    release_record_locks();
+    const std::uint32_t recno = dbf_->read_record_count() + 1;
+    const std::string blank(dbf_->header().record_length, ' ');
+    dbf_->write_records(recno, blank, true);
+    dbf_->set_record_count(recno);
+    dbf_->write_count();
+    // Nobody can hold the lock of a record that did not exist.
+    if (try_lock(dbf_->fd(), kLockBase + recno, 1, LockKind::kWrite))
+      record_locks_.push_back(recno);
+    append_here(recno);
+  } catch (...) {
+    unlock_range(kLockBase, 1);
+    throw;
+  }
+  unlock_range(kLockBase, 1);
+  return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+void Table::commit() {
+  if (!dbf_) return;
+  flush_record();
+  if (date_dirty_) {
+    if (access_ == Access::kShared)
+      dbf_->write_date();
+    else
+      dbf_->write_count();
+    date_dirty_ = false;
+  }
+  // In shared use every change was written under the index lock already.
+  for (auto& index : indexes_) index->ntx->flush();
+}
+
+void Table::require_exclusive(const char* what) const {
+  check_writable();
+  if (access_ != Access::kExclusive)
+    throw XbaseError(path_, std::string(what) + " needs the table opened exclusively");
+}
+
+void Table::pack() {
+  require_exclusive("pack");
+  commit();
+  const DbfHeader& h = dbf_->header();
+  const fs::path temp = temporary_for(path_);
+  // The new file holds the exclusive open lock before it takes the table's
+  // name, so nobody slips in between.
+  auto packed = DbfFile::create(temp, h.structure);
+  try {
+    const std::uint32_t count = record_count();
+    const std::uint32_t batch = std::max<std::uint32_t>(1, kBatchBytes / h.record_length);
+    std::string in(std::size_t{batch} * h.record_length, '\0');
+    std::string out;
+    std::uint32_t kept = 0;
+    for (std::uint32_t first = 1; first <= count; first += batch) {
+      const std::uint32_t n = std::min(batch, count - first + 1);
+      dbf_->read_records(first, n, in.data());
+      out.clear();
+      for (std::uint32_t k = 0; k < n; ++k) {
+        const std::string_view record(in.data() + std::size_t{k} * h.record_length,
+                                      h.record_length);
+        if (record[0] != '*') out.append(record);
+      }
+      if (!out.empty()) {
+        packed->write_records(kept + 1, out, true);
+        kept += static_cast<std::uint32_t>(out.size() / h.record_length);
+      }
+    }
+    packed->set_record_count(kept);
+    packed->write_count();
+    packed->sync();
+  } catch (...) {
+    packed.reset();
+    ::unlink(temp.c_str());
+    throw;
+  }
+  rename_into_place(temp, path_);
+  sync_directory(path_.parent_path());
+  // The old file's descriptor (and its lock) goes; the new one keeps its lock.
+  const int fd = ::dup(packed->fd());
+  packed.reset();
+  if (fd < 0) throw XbaseError(path_, std::string("cannot be reopened: ") + std::strerror(errno));
+  dbf_ = DbfFile::adopt(path_, fd, false);
+  rebuild_indexes();
+  go_top();
+}
+
+void Table::zap() {
+  require_exclusive("zap");
+  flush_record();
+  dbf_->truncate(0);
+  if (dbt_) dbt_->reset();
+  rebuild_indexes();
+  go_top();
+}
+
+void Table::copy_structure_to(const fs::path& dbf) const {
+  create(dbf, structure());
+}
+
+void Table::copy_to(const fs::path& dbf) const {
+  const_cast<Table*>(this)->commit();
+  const fs::path target = resolve_file_name(with_extension(dbf, ".dbf"));
+  const DbfHeader& h = dbf_->header();
+  const std::uint64_t length = h.header_length + std::uint64_t{record_count()} * h.record_length;
+  const fs::path temp = temporary_for(target);
+  copy_file_bytes(path_, temp, length);
+  {
+    // The count this copy holds, and its end mark.
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+    std::string tail = "\x1A";
+    std::string count(4, '\0');
+    const std::uint32_t n = record_count();
+    for (int i = 0; i < 4; ++i) count[i] = static_cast<char>(n >> (8 * i));
+    const bool ok = fd >= 0 && ::pwrite(fd, tail.data(), 1, static_cast<off_t>(length)) == 1 &&
+                    ::pwrite(fd, count.data(), 4, 4) == 4 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      ::unlink(temp.c_str());
+      throw XbaseError(target, "cannot be written");
+    }
+  }
+  if (dbt_) {
+    const fs::path target_dbt = resolve_file_name(fs::path(target).replace_extension(".dbt"));
+    const fs::path temp_dbt = temporary_for(target_dbt);
+    struct stat st;
+    if (::fstat(dbt_->fd(), &st) != 0) throw XbaseError(dbt_->path(), "cannot be examined");
+    copy_file_bytes(dbt_->path(), temp_dbt, static_cast<std::uint64_t>(st.st_size));
+    rename_into_place(temp_dbt, target_dbt);
+  }
+  rename_into_place(temp, target);
+  sync_directory(target.parent_path());
+}
+
+void Table::append_from(const Table& source) {
+  append_records(source, false);
+}
+
+void Table::append_records(const Table& source, bool share_memo_blocks) {
+  check_writable();
+  const_cast<Table&>(source).commit();
+  flush_record();
+  const Structure& to = structure();
+  const DbfHeader& sh = source.dbf_->header();
+  std::vector<int> from(to.size());
+  for (std::size_t i = 0; i < to.size(); ++i) from[i] = source.field_index(to[i].name);
+  const std::uint32_t count = source.record_count();
+  std::string record(sh.record_length, ' ');
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    source.dbf_->read_records(r, 1, record.data());
+    append_blank();
+    record_[0] = record[0] == '*' ? '*' : ' ';
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (from[i] < 0) continue;
+      const FieldDef& sf = sh.structure[from[i]];
+      const std::string_view raw(record.data() + sh.offsets[from[i]], sf.width);
+      const std::size_t at = dbf_->header().offsets[i];
+      if (to[i].type == FieldType::kMemo) {
+        if (sf.type == FieldType::kMemo && share_memo_blocks) {
+          record_.replace(at, 10, raw);
+          continue;
+        }
+        std::string text;
+        if (sf.type == FieldType::kMemo) {
+          const auto block = parse_memo_pointer(raw);
+          if (!block)
+            throw XbaseError(source.path_, "record " + std::to_string(r) + ", field " + sf.name +
+                                               ": unreadable memo pointer");
+          if (*block != 0) text = source.dbt_->read(*block);
+        } else {
+          text = field_as_text(sf, raw);
+        }
+        if (!text.empty()) record_.replace(at, 10, format_memo_pointer(dbt_->append(text)));
+      } else if (sf.type == FieldType::kMemo) {
+        const auto block = parse_memo_pointer(raw);
+        std::string text;
+        if (block && *block != 0) text = source.dbt_->read(*block);
+        record_.replace(at, static_cast<std::size_t>(to[i].width),
+                        convert_field(FieldDef{sf.name, FieldType::kCharacter, 254}, text, to[i]));
+      } else {
+        record_.replace(at, static_cast<std::size_t>(to[i].width), convert_field(sf, raw, to[i]));
+      }
+    }
+    flush_record();
+  }
+}
+
+void Table::restructure(const fs::path& dbf, const Structure& structure) {
+  const fs::path file = resolve_file_name(with_extension(dbf, ".dbf"));
+  if (const std::string fault = structure_fault(structure); !fault.empty())
+    throw XbaseError(file, fault);
+  OpenResult old = open(file, Access::kExclusive);
+  if (old.status != OpenStatus::kOk) throw XbaseError(file, old.message);
+  old.table->check_writable();
+
+  // The new memo file starts as a copy of the old one, so the old table's
+  // pointers stay right in it and memo fields carry over by block number.
+  // It takes the old one's place first: at no moment does a table on disk
+  // point into a memo file that lacks its texts.
+  const fs::path temp = temporary_for(file);
+  const fs::path dbt = old.table->dbt_
+                           ? old.table->dbt_->path()
+                           : resolve_file_name(fs::path(file).replace_extension(".dbt"));
+  const fs::path temp_dbt = fs::path(temp).replace_extension(".dbt");
+  const bool memo = has_memo(structure);
+  try {
+    if (memo) {
+      if (old.table->dbt_) {
+        struct stat st;
+        if (::fstat(old.table->dbt_->fd(), &st) != 0) throw XbaseError(dbt, "cannot be examined");
+        copy_file_bytes(dbt, temp_dbt, static_cast<std::uint64_t>(st.st_size));
+      } else {
+        DbtFile::create(temp_dbt);
+      }
+    }
+    DbfFile::create(temp, structure).reset();
+    OpenResult fresh = open(temp, Access::kExclusive);
+    if (fresh.status != OpenStatus::kOk) throw XbaseError(temp, fresh.message);
+    fresh.table->append_records(*old.table, old.table->dbt_ != nullptr);
+    fresh.table->commit();
+    fresh.table->dbf_->sync();
+    if (fresh.table->dbt_) fresh.table->dbt_->sync();
+  } catch (...) {
+    ::unlink(temp.c_str());
+    if (memo) ::unlink(temp_dbt.c_str());
+    throw;
+  }
+  if (memo) rename_into_place(temp_dbt, dbt);
+  rename_into_place(temp, file);
+  sync_directory(file.parent_path());
+}
+
+// ---------------------------------------------------------------- indexes
+
+void Table::scan(const std::function<void(const RecordSource&, std::uint32_t)>& visit) const {
+  const DbfHeader& h = dbf_->header();
+  const std::uint32_t count = record_count();
+  const std::uint32_t batch = std::max<std::uint32_t>(1, kBatchBytes / h.record_length);
+  std::string buffer(std::size_t{batch} * h.record_length, '\0');
+  RecordView view(*this, h);
+  for (std::uint32_t first = 1; first <= count; first += batch) {
+    const std::uint32_t n = std::min(batch, count - first + 1);
+    dbf_->read_records(first, n, buffer.data());
+    for (std::uint32_t k = 0; k < n; ++k) {
+      view.set(std::string_view(buffer.data() + std::size_t{k} * h.record_length, h.record_length));
+      visit(view, first + k);
+    }
+  }
+}
+
+std::unique_ptr<Table::OpenIndex> Table::compile_index(const fs::path& file,
+                                                       std::unique_ptr<NtxIndex> ntx) const {
+  try {
+    auto key = KeyExpression::compile(ntx->expression(), structure());
+    std::optional<KeyExpression> condition;
+    if (!trim(ntx->for_condition()).empty())
+      condition = KeyExpression::compile_condition(ntx->for_condition(), structure());
+    if (key.key_size() != ntx->key_size())
+      throw XbaseError(file, "key size " + std::to_string(ntx->key_size()) +
+                                 " does not match its expression (" +
+                                 std::to_string(key.key_size()) + ")");
+    auto index =
+        std::make_unique<OpenIndex>(file, std::move(ntx), std::move(key), std::move(condition));
+    if (access_ == Access::kShared) {
+      index->lock_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (index->lock_fd < 0)
+        throw XbaseError(file, std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    return index;
+  } catch (const std::invalid_argument& e) {
+    throw XbaseError(file, std::string("key expression: ") + e.what());
+  }
+}
+
+void Table::create_index(const fs::path& ntx, std::string_view expression,
+                         std::string_view for_condition, bool unique) {
+  check_writable();
+  flush_record();
+  const fs::path file = resolve_file_name(with_extension(ntx, ".ntx"));
+  KeyExpression key = [&] {
+    try {
+      return KeyExpression::compile(expression, structure());
+    } catch (const std::invalid_argument& e) {
+      throw XbaseError(file, std::string("key expression: ") + e.what());
+    }
+  }();
+  std::optional<KeyExpression> condition;
+  if (!trim(for_condition).empty()) {
+    try {
+      condition = KeyExpression::compile_condition(for_condition, structure());
+    } catch (const std::invalid_argument& e) {
+      throw XbaseError(file, std::string("condition: ") + e.what());
+    }
+  }
+  // Drop an open index of that file first; it is being replaced.
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    if (indexes_[i]->path == file) {
+      indexes_.erase(indexes_.begin() + static_cast<long>(i));
+      order_ = 0;
+      break;
+    }
+  }
+  const int key_size = key.key_size();
+  const int key_decimals = key.key_decimals();
+  std::vector<IndexEntry> entries;
+  entries.reserve(record_count());
+  scan([&](const RecordSource& record, std::uint32_t recno) {
+    if (condition && !condition->test(record)) return;
+    entries.push_back({pad_right(key.key(record), static_cast<std::size_t>(key_size)), recno});
+  });
+  auto built = NtxIndex::create(file, std::string(expression), std::string(trim(for_condition)),
+                                unique, key_size, key_decimals, std::move(entries));
+  indexes_.push_back(compile_index(file, std::move(built)));
+  order_ = static_cast<int>(indexes_.size());
+  go_top();
+}
+
+void Table::open_index(const fs::path& ntx) {
+  flush_record();
+  const fs::path file = resolve_file_name(with_extension(ntx, ".ntx"));
+  auto opened = NtxIndex::open(file, !dbf_->read_only());
+  indexes_.push_back(compile_index(file, std::move(opened)));
+  if (indexes_.size() == 1) order_ = 1;
+}
+
+void Table::close_indexes() {
+  flush_record();
+  for (auto& index : indexes_) index->ntx->flush();
+  indexes_.clear();
+  order_ = 0;
+}
+
+void Table::rebuild_indexes() {
+  if (indexes_.empty()) return;
+  std::vector<std::vector<IndexEntry>> entries(indexes_.size());
+  scan([&](const RecordSource& record, std::uint32_t recno) {
+    for (std::size_t i = 0; i < indexes_.size(); ++i)
+      if (auto key = indexes_[i]->entry_key(record)) entries[i].push_back({std::move(*key), recno});
+  });
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    OpenIndex& index = *indexes_[i];
+    std::string expression = index.ntx->expression();
+    std::string condition = index.ntx->for_condition();
+    const bool unique = index.ntx->unique();
+    const int key_size = index.ntx->key_size();
+    const int key_decimals = index.ntx->key_decimals();
+    index.ntx.reset();
+    index.ntx = NtxIndex::create(index.path, std::move(expression), std::move(condition), unique,
+                                 key_size, key_decimals, std::move(entries[i]));
+  }
+}
+
+void Table::reindex() {
+  require_exclusive("reindex");
+  flush_record();
+  rebuild_indexes();
+  go_top();
+}
+
+void Table::set_order(int n) {
+  if (n < 0 || n > static_cast<int>(indexes_.size())) throw std::out_of_range("index order");
+  flush_record();
+  order_ = n;
+}
+
+const NtxIndex* Table::index(int n) const {
+  if (n < 1 || n > static_cast<int>(indexes_.size())) return nullptr;
+  return indexes_[n - 1]->ntx.get();
+}
+
+// ---------------------------------------------------------------- locks
+
+bool Table::record_locked() const {
+  if (access_ == Access::kExclusive || file_locked_) return true;
+  return !eof_ &&
+         std::find(record_locks_.begin(), record_locks_.end(), recno_) != record_locks_.end();
+}
+
+void Table::unlock_range(std::uint64_t start, std::uint64_t length) {
+  xbase::unlock(dbf_->fd(), start, length);
+}
+
+void Table::release_record_locks() {
+  for (std::uint32_t r : record_locks_) unlock_range(kLockBase + r, 1);
+  record_locks_.clear();
+}
+
+bool Table::lock_record() {
+  flush_record();
+  if (eof_) return false;
+  if (access_ == Access::kExclusive || file_locked_) return true;
+  if (record_locks_.size() == 1 && record_locks_[0] == recno_) return true;
+  release_record_locks();
+  if (!try_lock(dbf_->fd(), kLockBase + recno_, 1, LockKind::kWrite)) return false;
+  record_locks_.push_back(recno_);
+  load(recno_);  // what the last holder wrote
+  return true;
+}
+
+bool Table::lock_file() {
+  flush_record();
+  if (access_ == Access::kExclusive || file_locked_) return true;
+  release_record_locks();
+  if (!try_lock(dbf_->fd(), kLockBase, kFileLockLength, LockKind::kWrite)) return false;
+  file_locked_ = true;
+  if (!eof_) load(recno_);
+  return true;
+}
+
+void Table::unlock() {
+  commit();
+  if (access_ == Access::kExclusive) return;
+  if (file_locked_) {
+    unlock_range(kLockBase, kFileLockLength);
+    file_locked_ = false;
+    record_locks_.clear();
+  }
+  release_record_locks();
+}
+
+}  // namespace dz::xbase
