@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev tmux
+  libncurses-dev pkgconf tmux
   python3 python3-dbf
   libcairo2-dev libpango1.0-dev fonts-liberation poppler-utils
 )

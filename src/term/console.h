@@ -5,6 +5,7 @@
 // the terminal shows). Keys pushed by the program come before anything typed.
 #pragma once
 
+#include <deque>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -84,6 +85,7 @@ class Console {
   Screen shown_;
   bool shown_valid_ = false;
   KeyQueue queue_;
+  std::deque<KeyEvent> typed_ahead_;  // taken from the back end by key_waiting()
   Bindings bindings_;
   Key last_key_ = key::kNone;
   bool mouse_ = false;

@@ -131,5 +131,6 @@ class Screen {
 // pattern; 0xFF as a blank), the PC glyphs for the control bytes (0x10 ►,
 // 0x18 ↑ ...), a blank for 0x00.
 char32_t display_char(char byte);
+void append_utf8(std::string& out, char32_t code_point);
 
 }  // namespace dz::term

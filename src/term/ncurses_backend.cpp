@@ -1,0 +1,384 @@
+#include "term/ncurses_backend.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "core/cp852.h"
+#include "core/text.h"
+
+// term.h defines these as macros over the terminfo tables; they clash with
+// ordinary names below.
+#undef lines
+#undef columns
+#undef tone
+
+namespace dz::term {
+namespace {
+
+// PC colour order (blue = 1, red = 4) to the terminal's (red = 1, blue = 4).
+constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+std::string utf8_of(std::string_view cp852) {
+  std::string out;
+  for (char c : cp852) append_utf8(out, display_char(c));
+  return out;
+}
+
+std::string base64(std::string_view data) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    const unsigned v = (static_cast<unsigned char>(data[i]) << 16) |
+                       (static_cast<unsigned char>(data[i + 1]) << 8) |
+                       static_cast<unsigned char>(data[i + 2]);
+    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(v >> s) & 63];
+  }
+  if (i < data.size()) {
+    unsigned v = static_cast<unsigned char>(data[i]) << 16;
+    if (i + 1 < data.size()) v |= static_cast<unsigned char>(data[i + 1]) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < data.size() ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// Makes sure the C library reads and writes UTF-8, which the cells need.
+void use_utf8_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+}  // namespace
+
+struct NcursesBackend::Impl {
+  Options options;
+  std::FILE* out = nullptr;
+  std::FILE* in = nullptr;
+  SCREEN* screen = nullptr;
+  int rows = 25, cols = 80;
+  std::vector<Cell> cells;   // what the console sent, to draw again after a resize
+  bool wide_colors = false;  // 16 colours and a pair for each attribute
+  bool too_small = false;
+  bool mouse = false;
+  bool xterm_like = false;
+  // Codes ncurses gives to keys it knows only by their terminfo names.
+  int ctrl_pgup = -1, ctrl_pgdn = -1, ctrl_home = -1, ctrl_end = -1, ctrl_left = -1,
+      ctrl_right = -1;
+  std::vector<bool> pair_ready;
+
+  short pair_for(Attr a) {
+    const int fg = foreground(a), bg = background(a);
+    short pair;
+    if (wide_colors) {
+      // Light grey on black is pair 0 (the assumed default colours).
+      pair = static_cast<short>(a ^ kDefaultAttr);
+      if (pair != 0 && !pair_ready[pair]) {
+        init_pair(pair, static_cast<short>(kCursesColor[fg & 7] + (fg & 8)),
+                  static_cast<short>(kCursesColor[bg & 7] + (bg & 8)));
+        pair_ready[pair] = true;
+      }
+    } else {
+      pair = static_cast<short>((bg & 7) * 8 + (7 - (fg & 7)));
+      if (pair != 0 && pair < COLOR_PAIRS && !pair_ready[pair]) {
+        init_pair(pair, kCursesColor[fg & 7], kCursesColor[bg & 7]);
+        pair_ready[pair] = true;
+      }
+      if (pair >= COLOR_PAIRS) pair = 0;
+    }
+    return pair;
+  }
+
+  void draw(int row, int col) {
+    const Cell& c = cells[static_cast<std::size_t>(row) * cols + col];
+    wchar_t wc[2] = {static_cast<wchar_t>(display_char(c.ch)), 0};
+    attr_t attrs = A_NORMAL;
+    if (!wide_colors && (foreground(c.attr) & 8)) attrs |= A_BOLD;
+    cchar_t cc;
+    setcchar(&cc, wc, attrs, has_colors() ? pair_for(c.attr) : 0, nullptr);
+    mvwadd_wch(stdscr, row, col, &cc);
+  }
+
+  void check_size() {
+    too_small = LINES < rows || COLS < cols;
+    werase(stdscr);
+    if (too_small) {
+      const std::string msg = "A terminálablak túl kicsi: legalább " + std::to_string(cols) +
+                              " × " + std::to_string(rows) + " karakter kell (most " +
+                              std::to_string(COLS) + " × " + std::to_string(LINES) + ").";
+      const std::string hint = "Nagyítsa meg az ablakot!";
+      mvwaddstr(stdscr, LINES / 2 - 1, 0, msg.c_str());
+      mvwaddstr(stdscr, LINES / 2 + 1, 0, hint.c_str());
+      curs_set(0);
+    } else {
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) draw(r, c);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  // Writes an escape sequence the terminal understands but ncurses does not
+  // know (title, clipboard).
+  void raw_write(const std::string& seq) {
+    wnoutrefresh(stdscr);
+    doupdate();
+    std::fputs(seq.c_str(), out);
+    std::fflush(out);
+  }
+
+  int extended_key(const char* name) {
+    const int code = key_defined(name);
+    return code > 0 ? code : -1;
+  }
+
+  std::optional<KeyEvent> translate(int status, wint_t wch) {
+    if (status == KEY_CODE_YES) {
+      const int k = static_cast<int>(wch);
+      switch (k) {
+        case KEY_UP:
+          return KeyEvent{key::kUp};
+        case KEY_DOWN:
+          return KeyEvent{key::kDown};
+        case KEY_LEFT:
+          return KeyEvent{key::kLeft};
+        case KEY_RIGHT:
+          return KeyEvent{key::kRight};
+        case KEY_HOME:
+        case KEY_FIND:
+        case KEY_A1:
+          return KeyEvent{key::kHome};
+        case KEY_END:
+        case KEY_SELECT:
+        case KEY_C1:
+          return KeyEvent{key::kEnd};
+        case KEY_PPAGE:
+        case KEY_A3:
+          return KeyEvent{key::kPgUp};
+        case KEY_NPAGE:
+        case KEY_C3:
+          return KeyEvent{key::kPgDn};
+        case KEY_IC:
+          return KeyEvent{key::kIns};
+        case KEY_DC:
+          return KeyEvent{key::kDel};
+        case KEY_BACKSPACE:
+          return KeyEvent{key::kBackspace};
+        case KEY_ENTER:
+          return KeyEvent{key::kEnter};
+        case KEY_BTAB:
+          return KeyEvent{key::kShiftTab};
+        case KEY_MOUSE: {
+          MEVENT ev;
+          if (getmouse(&ev) != OK || !mouse) return std::nullopt;
+          Key mk = key::kNone;
+          if (ev.bstate & BUTTON1_DOUBLE_CLICKED)
+            mk = key::kMouseDouble;
+          else if (ev.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED))
+            mk = key::kMouseLeft;
+          else if (ev.bstate & (BUTTON3_CLICKED | BUTTON3_PRESSED))
+            mk = key::kMouseRight;
+          if (mk == key::kNone || ev.y >= rows || ev.x >= cols) return std::nullopt;
+          return KeyEvent{mk, ev.y, ev.x};
+        }
+        default:
+          break;
+      }
+      if (k >= KEY_F(1) && k <= KEY_F(12)) return KeyEvent{key::fn(k - KEY_F(1) + 1)};
+      if (k == ctrl_pgup) return KeyEvent{key::kCtrlPgUp};
+      if (k == ctrl_pgdn) return KeyEvent{key::kCtrlPgDn};
+      if (k == ctrl_home) return KeyEvent{key::kCtrlHome};
+      if (k == ctrl_end) return KeyEvent{key::kCtrlEnd};
+      if (k == ctrl_left) return KeyEvent{key::kCtrlLeft};
+      if (k == ctrl_right) return KeyEvent{key::kCtrlRight};
+      return std::nullopt;
+    }
+    const char32_t cp = static_cast<char32_t>(wch);
+    switch (cp) {
+      case '\r':
+      case '\n':
+        return KeyEvent{key::kEnter};
+      case '\t':
+        return KeyEvent{key::kTab};
+      case 8:
+      case 127:
+        return KeyEvent{key::kBackspace};
+      case 27: {
+        // Alt + letter arrives as Esc and the letter at once.
+        wint_t next;
+        wtimeout(stdscr, 0);
+        const int s = wget_wch(stdscr, &next);
+        if (s == OK && next < 128 && std::isalpha(static_cast<int>(next)))
+          return KeyEvent{key::alt(static_cast<char>(next))};
+        if (s != ERR) unget_wch(static_cast<wchar_t>(next));
+        return KeyEvent{key::kEsc};
+      }
+      default:
+        break;
+    }
+    if (cp >= 1 && cp <= 26) return KeyEvent{key::ctrl(static_cast<char>('a' + cp - 1))};
+    if (cp < 32) return std::nullopt;
+    const int b = cp852_detail::byte_of(cp);
+    if (b < 32) return std::nullopt;  // a character code page 852 cannot hold
+    return KeyEvent{static_cast<Key>(b)};
+  }
+};
+
+NcursesBackend::NcursesBackend(Options options) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.options = std::move(options);
+  m.out = m.options.out ? m.options.out : stdout;
+  m.in = m.options.in ? m.options.in : stdin;
+  use_utf8_locale();
+  const char* term = m.options.term.empty() ? nullptr : m.options.term.c_str();
+  m.screen = newterm(term, m.out, m.in);
+  if (!m.screen) throw std::runtime_error("the terminal cannot be used for the screen");
+  set_term(m.screen);
+  set_escdelay(m.options.esc_delay_ms);
+  raw();  // the break key must not stop the program
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  mouseinterval(200);
+  if (has_colors()) {
+    start_color();
+    m.wide_colors = COLORS >= 16 && COLOR_PAIRS >= 256;
+    if (m.wide_colors) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    m.pair_ready.assign(static_cast<std::size_t>(m.wide_colors ? 256 : 64), false);
+  }
+  const char* name = termname();
+  const std::string t = name ? name : "";
+  m.xterm_like = t.rfind("xterm", 0) == 0 || t.rfind("tmux", 0) == 0 || t.rfind("screen", 0) == 0 ||
+                 t.rfind("rxvt", 0) == 0 || t.find("kitty") != std::string::npos;
+  m.ctrl_pgup = m.extended_key("kPRV5");
+  m.ctrl_pgdn = m.extended_key("kNXT5");
+  m.ctrl_home = m.extended_key("kHOM5");
+  m.ctrl_end = m.extended_key("kEND5");
+  m.ctrl_left = m.extended_key("kLFT5");
+  m.ctrl_right = m.extended_key("kRIT5");
+  m.cells.assign(static_cast<std::size_t>(m.rows) * m.cols, Cell{});
+  m.check_size();
+}
+
+NcursesBackend::~NcursesBackend() {
+  set_term(impl_->screen);
+  endwin();
+  delscreen(impl_->screen);
+}
+
+void NcursesBackend::resize(int rows, int cols) {
+  impl_->rows = rows;
+  impl_->cols = cols;
+  impl_->cells.assign(static_cast<std::size_t>(rows) * cols, Cell{});
+  impl_->check_size();
+}
+
+void NcursesBackend::put(int row, int col, const Cell& cell) {
+  Impl& m = *impl_;
+  if (row < 0 || row >= m.rows || col < 0 || col >= m.cols) return;
+  m.cells[static_cast<std::size_t>(row) * m.cols + col] = cell;
+  if (!m.too_small) m.draw(row, col);
+}
+
+void NcursesBackend::present(int cursor_row, int cursor_col, CursorShape shape) {
+  Impl& m = *impl_;
+  if (!m.too_small) {
+    const bool inside =
+        cursor_row >= 0 && cursor_row < m.rows && cursor_col >= 0 && cursor_col < m.cols;
+    if (shape == CursorShape::kHidden || !inside) {
+      curs_set(0);
+    } else {
+      wmove(stdscr, cursor_row, cursor_col);
+      curs_set(shape == CursorShape::kInsert ? 2 : 1);
+    }
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+bool NcursesBackend::needs_full_redraw() {
+  return false;
+}
+
+std::optional<KeyEvent> NcursesBackend::read(int timeout_ms) {
+  Impl& m = *impl_;
+  for (;;) {
+    wtimeout(stdscr, timeout_ms);
+    wint_t wch = 0;
+    const int status = wget_wch(stdscr, &wch);
+    if (status == ERR) return std::nullopt;
+    if (status == KEY_CODE_YES && wch == KEY_RESIZE) {
+      m.check_size();
+      continue;
+    }
+    // While the window is too small nothing can be seen, so keys are not taken.
+    if (m.too_small) continue;
+    if (std::optional<KeyEvent> e = m.translate(status, wch)) return e;
+    if (timeout_ms == 0) return std::nullopt;
+  }
+}
+
+void NcursesBackend::discard_typeahead() {
+  flushinp();
+}
+
+void NcursesBackend::enable_mouse(bool on) {
+  impl_->mouse = on;
+  mousemask(on ? (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON3_CLICKED) : 0, nullptr);
+}
+
+void NcursesBackend::beep() {
+  ::beep();
+}
+
+void NcursesBackend::tone(int, int) {
+  ::beep();
+}
+
+void NcursesBackend::set_title(std::string_view cp852) {
+  Impl& m = *impl_;
+  const std::string title = utf8_of(cp852);
+  const char* tsl = tigetstr(const_cast<char*>("tsl"));
+  const char* fsl = tigetstr(const_cast<char*>("fsl"));
+  const bool has_tsl =
+      tsl && tsl != reinterpret_cast<char*>(-1) && fsl && fsl != reinterpret_cast<char*>(-1);
+  if (has_tsl) {
+    m.raw_write(std::string(tsl) + title + fsl);
+  } else if (m.xterm_like) {
+    m.raw_write("\033]0;" + title + "\007");
+  }
+}
+
+void NcursesBackend::set_clipboard(std::string_view cp852) {
+  if (impl_->xterm_like) impl_->raw_write("\033]52;c;" + base64(utf8_of(cp852)) + "\007");
+}
+
+void NcursesBackend::suspend() {
+  def_prog_mode();
+  endwin();
+}
+
+void NcursesBackend::resume() {
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  impl_->check_size();
+}
+
+}  // namespace dz::term
