@@ -1,0 +1,184 @@
+// Helpers of the table engine's tests: scratch directories, the shared
+// fixtures, and the independent reader python3-dbf.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text.h"
+#include "xbase/table.h"
+
+namespace dz::xbase::table_testing {
+
+namespace fs = std::filesystem;
+
+inline fs::path shared_fixtures() {
+  if (const char* shared = std::getenv("DUREZEZI_SHARED"))
+    return fs::path(shared) / "fixtures" / "xbase";
+  return fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "shared" / "fixtures" / "xbase";
+}
+
+inline std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void spit(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "dz-table-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(std::string_view name) const { return path_ / name; }
+
+  // A writable copy of a shared fixture file.
+  fs::path copy_fixture(std::string_view name, std::string_view as = {}) const {
+    const fs::path target = path_ / (as.empty() ? name : as);
+    fs::copy_file(shared_fixtures() / name, target, fs::copy_options::overwrite_existing);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    return target;
+  }
+
+ private:
+  fs::path path_;
+};
+
+inline std::unique_ptr<Table> open_or_fail(const fs::path& p, Access access = Access::kExclusive) {
+  auto r = Table::open(p, access);
+  EXPECT_EQ(r.status, OpenStatus::kOk) << r.message;
+  return std::move(r.table);
+}
+
+// One field's text in the fixtures' csv layout: C, D and L as stored, N
+// with the field's decimals, memo text with CR and LF written \r and \n.
+inline std::string csv_field(const Table& t, int i) {
+  const FieldDef& f = t.field(i);
+  switch (f.type) {
+    case FieldType::kNumeric:
+      return std::get<Decimal>(t.get(i)).to_string(f.decimals);
+    case FieldType::kMemo: {
+      std::string out;
+      for (char c : t.memo(i)) {
+        if (c == '\r')
+          out += "\\r";
+        else if (c == '\n')
+          out += "\\n";
+        else
+          out += c;
+      }
+      return cp852_to_utf8(out);
+    }
+    default:
+      return cp852_to_utf8(t.raw(i));
+  }
+}
+
+// The normalised line the peer script prints for a record: trailing blanks
+// of text cut, blank N/D/L fields empty.
+inline std::string peer_line(const Table& t) {
+  std::string line = std::to_string(t.recno()) + "|" + (t.deleted() ? "*" : " ");
+  for (int i = 0; i < static_cast<int>(t.structure().size()); ++i) {
+    const FieldDef& f = t.field(i);
+    const std::string_view raw = t.raw(i);
+    line += '|';
+    switch (f.type) {
+      case FieldType::kCharacter:
+        line += cp852_to_utf8(trim_right(raw));
+        break;
+      case FieldType::kNumeric:
+        if (!trim(raw).empty()) line += std::get<Decimal>(t.get(i)).to_string(f.decimals);
+        break;
+      case FieldType::kDate:
+        line += std::string(trim(raw));
+        break;
+      case FieldType::kLogical:
+        if (raw == "T" || raw == "t" || raw == "Y" || raw == "y") line += 'T';
+        if (raw == "F" || raw == "f" || raw == "N" || raw == "n") line += 'F';
+        break;
+      case FieldType::kMemo:
+        for (char c : cp852_to_utf8(t.memo(i))) {
+          if (c == '\r')
+            line += "\\r";
+          else if (c == '\n')
+            line += "\\n";
+          else
+            line += c;
+        }
+        break;
+    }
+  }
+  return line;
+}
+
+inline std::vector<std::string> peer_lines(Table& t) {
+  std::vector<std::string> lines;
+  for (t.go_top(); !t.eof(); t.skip()) lines.push_back(peer_line(t));
+  return lines;
+}
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The python interpreter that has the dbf module, or empty.
+inline std::string peer_python() {
+  for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+    const std::string command = std::string(candidate) + " -c 'import dbf' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) return candidate;
+  }
+  return {};
+}
+
+struct PeerResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs tests/xbase/dbf_peer.py with `arguments` (already quoted).
+inline PeerResult run_peer(const std::string& python, const std::string& arguments) {
+  const fs::path script = fs::path(__FILE__).parent_path() / "dbf_peer.py";
+  const std::string command =
+      "PYTHONIOENCODING=utf-8 " + python + " '" + script.string() + "' " + arguments + " 2>&1";
+  PeerResult result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace dz::xbase::table_testing
