@@ -79,7 +79,7 @@ struct KitState {
   // Main menu: the current item and the columns of its six items (MEO[1] ..
   // MEO[6]; MEO[0] is unused).
   int MENU0 = 1;
-  std::array<int, 7> MEO{0, 2, 17, 28, 41, 56, 70};
+  std::array<int, 7> MEO{0, 2, 17, 29, 42, 57, 71};
 
   // Menu geometry of the menu being drawn.
   int MP = 0;    // number of items
