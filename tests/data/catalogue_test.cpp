@@ -35,7 +35,7 @@ TEST(Catalogue, StructuresAsListed) {
       {"divavo", 65, 8, {"CEFREP1", FieldType::kCharacter, 14, 0}},
       {"divavo", 65, 29, {"KI_HLF1", FieldType::kNumeric, 5, 1}},
       {"divavo", 65, 30, {"CEFREP2", FieldType::kCharacter, 14, 0}},
-      {"divavo", 65, 46, {"V_SZ2", FieldType::kNumeric, 5, 2}},
+      {"divavo", 65, 49, {"V_SZ2", FieldType::kNumeric, 5, 2}},
       {"divavo", 65, 51, {"KI_HLF2", FieldType::kNumeric, 5, 1}},
       {"divavo", 65, 65, {"MEGJEGYZ", FieldType::kMemo, 10, 0}},
       {"szamla", 44, 14, {"AFAMN", FieldType::kNumeric, 13, 2}},

@@ -1,0 +1,69 @@
+#include "data/indexes.h"
+
+#include <system_error>
+
+#include "data/hungord.h"
+#include "xbase/error.h"
+#include "xbase/key_expr.h"
+#include "xbase/ntx_index.h"
+
+namespace dz::data {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Builds the file as `ntx`, replacing one of the same name in another case,
+// which would otherwise stay beside it and be found first.
+void build(xbase::Table& table, const IndexSpec& index, const fs::path& ntx) {
+  const fs::path lower_name = ntx.parent_path() / (index.file + ".ntx");
+  if (ntx != lower_name) {
+    std::error_code ec;
+    fs::remove(ntx, ec);
+  }
+  table.create_index(lower_name, index.expression, index.for_condition, index.unique);
+}
+
+}  // namespace
+
+bool index_matches(const fs::path& ntx, const IndexSpec& index, const xbase::Table& table) {
+  try {
+    const auto file = xbase::NtxIndex::open(ntx, false);
+    if (file->expression() != index.expression || file->for_condition() != index.for_condition ||
+        file->unique() != index.unique || file->descending())
+      return false;
+    const auto key = xbase::KeyExpression::compile(index.expression, table.structure());
+    if (file->key_size() != key.key_size() || file->key_decimals() != key.key_decimals())
+      return false;
+    return file->check(table.record_count()).empty();
+  } catch (const xbase::XbaseError&) {
+    return false;
+  }
+}
+
+void open_indexes(xbase::Table& table, const TableSpec& spec, bool rebuild) {
+  register_key_functions();
+  table.close_indexes();
+  const fs::path dir = table.path().parent_path();
+  for (const IndexSpec& index : spec.indexes) {
+    if (index.built_on_lookup) continue;
+    const fs::path ntx = xbase::resolve_file_name(dir / (index.file + ".ntx"));
+    std::error_code ec;
+    if (rebuild || !fs::exists(ntx, ec) || !index_matches(ntx, index, table)) {
+      build(table, index, ntx);
+      continue;
+    }
+    try {
+      table.open_index(ntx);
+    } catch (const xbase::XbaseError&) {
+      build(table, index, ntx);
+    }
+  }
+  table.set_order(table.index_count() > 0 ? 1 : 0);
+}
+
+void build_lookup_index(xbase::Table& table, const IndexSpec& index, const fs::path& dir) {
+  register_key_functions();
+  build(table, index, xbase::resolve_file_name(dir / (index.file + ".ntx")));
+}
+
+}  // namespace dz::data

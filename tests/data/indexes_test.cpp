@@ -1,0 +1,128 @@
+#include "data/indexes.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp852.h"
+#include "core/text.h"
+#include "data/catalogue.h"
+#include "data_fixture.h"
+#include "xbase/ntx_index.h"
+
+namespace dz::data {
+namespace {
+
+using namespace testing;
+
+class Indexes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_table(dir / "vevo.dbf", table_spec("vevo").structure,
+               {{{"VSZKOD", std::string("K3")}, {"VSZNEV", std::string("Béla"_cp)}},
+                {{"VSZKOD", std::string("K1")}, {"VSZNEV", std::string("Ábel"_cp)}},
+                {{"VSZKOD", std::string("K2")}, {"VSZNEV", std::string("Azur"_cp)}}});
+  }
+  std::unique_ptr<xbase::Table> opened() {
+    auto t = open_table(dir / "vevo.dbf");
+    open_indexes(*t, table_spec("vevo"));
+    return t;
+  }
+  std::vector<std::string> codes_in_order(xbase::Table& t, int order) {
+    t.set_order(order);
+    std::vector<std::string> codes;
+    for (t.go_top(); !t.eof(); t.skip()) codes.emplace_back(trim_right(t.raw(0)));
+    return codes;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Indexes, MissingIndexesAreBuiltInCatalogueOrder) {
+  auto t = opened();
+  ASSERT_EQ(t->index_count(), 2u);
+  EXPECT_EQ(t->order(), 1);
+  EXPECT_EQ(t->index(2)->expression(), "HUNGORD(vsznev)");
+  EXPECT_EQ(codes_in_order(*t, 1), (std::vector<std::string>{"K1", "K2", "K3"}));
+  EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3"}));
+  EXPECT_TRUE(fs::exists(dir / "vevo.ntx"));
+  EXPECT_TRUE(fs::exists(dir / "vevo2.ntx"));
+}
+
+TEST_F(Indexes, SoundMatchingIndexIsUsedAsItIs) {
+  opened();
+  const std::string bytes = file_bytes(dir / "vevo2.ntx");
+  const auto mtime = fs::last_write_time(dir / "vevo2.ntx");
+  auto t = opened();
+  EXPECT_EQ(file_bytes(dir / "vevo2.ntx"), bytes);
+  EXPECT_EQ(fs::last_write_time(dir / "vevo2.ntx"), mtime);
+}
+
+// Whatever is wrong with the file, it is rebuilt and then sound.
+TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
+  const auto& spec = table_spec("vevo");
+  const struct {
+    const char* what;
+    std::function<void(xbase::Table&)> spoil;
+  } cases[] = {
+      {"other key", [&](xbase::Table& t) { t.create_index(dir / "vevo2.ntx", "vsznev"); }},
+      {"same key, other case",
+       [&](xbase::Table& t) { t.create_index(dir / "vevo2.ntx", "HUNGORD(VSZNEV)"); }},
+      {"FOR condition",
+       [&](xbase::Table& t) {
+         t.create_index(dir / "vevo2.ntx", "HUNGORD(vsznev)", "!EMPTY(vszkod)");
+       }},
+      {"unique",
+       [&](xbase::Table& t) { t.create_index(dir / "vevo2.ntx", "HUNGORD(vsznev)", {}, true); }},
+      {"garbage",
+       [&](xbase::Table&) { std::ofstream(dir / "vevo2.ntx", std::ios::trunc) << "nem index"; }},
+      {"upper-case name",
+       [&](xbase::Table& t) {
+         t.create_index(dir / "vevo2.ntx", "vszkod");
+         t.close_indexes();
+         fs::rename(dir / "vevo2.ntx", dir / "VEVO2.NTX");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto t = open_table(dir / "vevo.dbf");
+      c.spoil(*t);
+    }
+    auto t = opened();
+    ASSERT_EQ(t->index_count(), 2u);
+    EXPECT_TRUE(index_matches(dir / "vevo2.ntx", spec.indexes[1], *t));
+    EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3"}));
+    EXPECT_FALSE(fs::exists(dir / "VEVO2.NTX") && fs::exists(dir / "vevo2.ntx"));
+  }
+}
+
+TEST_F(Indexes, KeyOfAnotherWidthIsRebuilt) {
+  opened();
+  // The same expression over a narrower field gives shorter keys.
+  xbase::Structure narrow = table_spec("vevo").structure;
+  narrow[1].width = 20;
+  make_table(dir / "vevo.dbf", narrow, {{{"VSZNEV", std::string("Azur")}}});
+  auto t = open_table(dir / "vevo.dbf");
+  EXPECT_FALSE(index_matches(dir / "vevo2.ntx", table_spec("vevo").indexes[1], *t));
+  open_indexes(*t, table_spec("vevo"));
+  EXPECT_EQ(t->index(2)->key_size(), 20);
+}
+
+TEST_F(Indexes, LookupIndexIsBuiltInTheGivenDirectory) {
+  make_table(dir / "adoelsz.dbf", table_spec("adoelsz").structure,
+             {{{"MERO", std::string("M1")}},
+              {{"MERO", std::string("")}},
+              {{"MERO", std::string("M1")}},
+              {{"MERO", std::string("M0")}}});
+  TempDir year;
+  auto t = open_table(dir / "adoelsz.dbf");
+  open_indexes(*t, table_spec("adoelsz"));
+  EXPECT_EQ(t->index_count(), 1u);  // amer is not kept
+  build_lookup_index(*t, table_spec("adoelsz").indexes[1], year.path());
+  ASSERT_TRUE(fs::exists(year / "amer.ntx"));
+  std::vector<std::string> meters;
+  for (t->go_top(); !t->eof(); t->skip()) meters.emplace_back(trim_right(t->raw(3)));
+  EXPECT_EQ(meters, (std::vector<std::string>{"M0", "M1"}));
+}
+
+}  // namespace
+}  // namespace dz::data
