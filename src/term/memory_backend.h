@@ -29,6 +29,7 @@ class MemoryBackend : public Backend {
 
   // --- typing -----------------------------------------------------------------
   void type(Key k) { typed_.push_back(KeyEvent{k}); }
+  void type(const KeyEvent& e) { typed_.push_back(e); }
   void type(std::initializer_list<Key> keys);
   // Types UTF-8 text, one key per character ('\n' / '\r' is Enter).
   void type_text(std::string_view utf8);
