@@ -14,15 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,12 +89,10 @@ Options parse(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const std::string up = upper_ascii(arg);
-    // A quoted value may have come apart at its blanks: join it again.
+    // "/F" and "/FILE" take their value attached or as the next argument.
     auto take_value = [&](std::string value) {
       if (unquote(value).empty() && i + 1 < args.size() && !is_switch(args[i + 1]))
         value = args[++i];
-      while (std::count(value.begin(), value.end(), '"') % 2 == 1 && i + 1 < args.size())
-        value += " " + args[++i];
       return value;
     };
     if (arg == "--lp") {
@@ -128,9 +123,9 @@ Options parse(const std::vector<std::string>& args) {
     }
   }
 
-  // Words left over right after a switch value are the rest of it (a font
-  // or file name with blanks that lost its quotes); in print mode the last
-  // loose word is the file.
+  // Words right after a switch value are the rest of it: a quoted name
+  // with blanks that came apart, with or without its quotes. In print mode
+  // the last loose word is the file.
   std::vector<std::string> positional;
   for (std::size_t k = 0; k < loose.size(); ++k) {
     const bool is_print_file = !options.pdf && !file_switch && k + 1 == loose.size();

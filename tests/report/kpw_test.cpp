@@ -1,0 +1,410 @@
+// Runs the built print tool in a scratch working directory and reads its
+// PDFs back with poppler's pdftotext and pdffonts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/cp852.h"
+#include "report/list_file.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path bin_dir() {
+  const char* env = std::getenv("DUREZEZI_BIN");
+  return env != nullptr && *env != '\0' ? fs::path(env) : fs::path(DUREZEZI_DEFAULT_BIN);
+}
+
+// Runs argv[0] (looked up in PATH) in `cwd`, without a shell.
+Result run(const std::vector<std::string>& argv, const fs::path& cwd, const Env& env = {}) {
+  const fs::path out = cwd / ".stdout";
+  const fs::path err = cwd / ".stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Result result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = slurp(out);
+  result.err = slurp(err);
+  fs::remove(out);
+  fs::remove(err);
+  return result;
+}
+
+std::string squeeze(const std::string& line) {
+  std::istringstream words(line);
+  std::string word, out;
+  while (words >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The non-empty lines of each page, blanks squeezed.
+std::vector<std::vector<std::string>> page_lines(const std::string& text) {
+  std::vector<std::vector<std::string>> pages(1);
+  std::string line;
+  for (char c : text) {
+    if (c == '\n' || c == '\f') {
+      if (!squeeze(line).empty()) pages.back().push_back(squeeze(line));
+      line.clear();
+      if (c == '\f') pages.emplace_back();
+    } else {
+      line += c;
+    }
+  }
+  if (!squeeze(line).empty()) pages.back().push_back(squeeze(line));
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+std::size_t utf8_length(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+struct Word {
+  int page;
+  double x_min, x_max;
+  std::string text;
+  double advance() const { return (x_max - x_min) / static_cast<double>(utf8_length(text)); }
+};
+
+struct Geometry {
+  std::vector<std::pair<double, double>> pages;  // width, height
+  std::vector<Word> words;
+  const Word* find(const std::string& text) const {
+    for (const Word& w : words)
+      if (w.text == text) return &w;
+    return nullptr;
+  }
+};
+
+class KpwTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kpw_test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    kpw_ = (bin_dir() / "kpw").string();
+    ASSERT_TRUE(fs::exists(kpw_)) << kpw_;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write_raw(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+  std::string text_of(const std::string& pdf) {
+    const Result r = run({"pdftotext", "-layout", pdf, "-"}, dir_);
+    EXPECT_EQ(r.status, 0) << "pdftotext (poppler-utils) is needed: " << r.err;
+    return r.out;
+  }
+
+  Geometry geometry_of(const std::string& pdf) {
+    const Result r = run({"pdftotext", "-bbox", pdf, "-"}, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    Geometry g;
+    static const std::regex kItem(
+        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), kItem), end; it != end; ++it) {
+      const std::smatch& m = *it;
+      if (m[1].matched)
+        g.pages.emplace_back(std::stod(m[1]), std::stod(m[2]));
+      else
+        g.words.push_back(
+            {static_cast<int>(g.pages.size()), std::stod(m[3]), std::stod(m[4]), m[5].str()});
+    }
+    return g;
+  }
+
+  fs::path dir_;
+  std::string kpw_;
+};
+
+constexpr double kA4Short = 595.28;
+constexpr double kA4Long = 841.89;
+
+// A list as the documents write it: every control string, Hungarian text,
+// box drawing, a landscape page, and two form feeds. Returns the lines
+// each page must show.
+std::vector<std::vector<std::string>> write_sample(const fs::path& dir) {
+  const std::string digits = [] {
+    std::string s;
+    for (int i = 0; i < 132; ++i) s += static_cast<char>('0' + (i + 1) % 10);
+    return s;
+  }();
+  ListFile f;
+  f.open(dir, "lista");
+  f.write(escp::kDuplexOn);
+  f.say(0, 0, "Árvíztűrő tükörfúrógép ŐŰőű"_cp);
+  f.say(1, 0, "┌────┬────┐"_cp);
+  f.say(2, 0, std::string(escp::kDoubleWidthOn) + "DUPLA");
+  f.say(3, 0, "Normál sor"_cp);
+  f.say(4, 0,
+        std::string(escp::kEliteOn) + std::string("Elit tizenkettő"_cp) +
+            std::string(escp::kEliteOff));
+  f.say(5, 0, std::string(escp::kCondensedOn) + digits + std::string(escp::kCondensedOff));
+  f.say(6, 0, "│ Összesen: 1.234,56 │"_cp);
+  f.say(66, 0, "Utolsó sor"_cp);  // 64 list lines and the heading fit unshrunk
+  f.eject();
+  f.write(escp::kLandscape);
+  f.write(escp::kEliteOn);
+  f.say(1, 0, "Bérfőzető példánya"_cp);
+  f.say(1, 60, "SZÁRMAZÁSI IGAZOLVÁNY"_cp);
+  std::string rule;
+  for (int i = 0; i < 131; ++i) rule += "─"_cp;
+  f.say(2, 0, rule);
+  f.write(escp::kEliteOff);
+  f.write(escp::kPortrait);
+  f.say(0, 0, "Vámhatóság példánya"_cp);  // a row above: the second form feed
+  f.say(2, 5, "Fizetendő: 1 295 Ft"_cp);
+  f.close();
+  std::string utf8_rule;
+  for (int i = 0; i < 131; ++i) utf8_rule += "─";
+  return {{"Árvíztűrő tükörfúrógép ŐŰőű", "┌────┬────┐", "DUPLA", "Normál sor", "Elit tizenkettő",
+           digits, "│ Összesen: 1.234,56 │", "Utolsó sor"},
+          {"Bérfőzető példánya SZÁRMAZÁSI IGAZOLVÁNY", utf8_rule},
+          {"Vámhatóság példánya", "Fizetendő: 1 295 Ft"}};
+}
+
+TEST_F(KpwTest, PdfCarriesTheListsTextPagesAndPitches) {
+  const auto expected = write_sample(dir_);
+  fs::rename(dir_ / "lista.prn", dir_ / "lista");
+  const Result r = run({kpw_, "/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""}, dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::exists(dir_ / "lista.pdf"));
+
+  EXPECT_EQ(page_lines(text_of("lista.pdf")), expected);
+
+  const Geometry g = geometry_of("lista.pdf");
+  ASSERT_EQ(g.pages.size(), 3u);
+  EXPECT_NEAR(g.pages[0].first, kA4Short, 0.1);
+  EXPECT_NEAR(g.pages[0].second, kA4Long, 0.1);
+  EXPECT_NEAR(g.pages[1].first, kA4Long, 0.1);   // turned by ESC "oL"
+  EXPECT_NEAR(g.pages[2].first, kA4Short, 0.1);  // and back by ESC "oP"
+
+  const struct {
+    std::string word;
+    double advance;  // points per character
+  } pitches[] = {
+      {"Árvíztűrő", 72.0 / 10}, {"DUPLA", 2 * 72.0 / 10},       {"Elit", 72.0 / 12},
+      {"Utolsó", 72.0 / 10},    {expected[0][5], 72.0 / 17.14}, {"SZÁRMAZÁSI", 72.0 / 12},
+  };
+  for (const auto& p : pitches) {
+    SCOPED_TRACE(p.word);
+    const Word* w = g.find(p.word);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->advance(), p.advance, 0.01);
+  }
+  // The 132 condensed columns and the 131-column elite rule stay on their sheets.
+  EXPECT_LT(g.find(expected[0][5])->x_max, kA4Short - 10);
+  EXPECT_LT(g.find(expected[1][1])->x_max, kA4Long - 10);
+  // Columns line up across text runs: col 60 of the elite landscape line.
+  EXPECT_NEAR(g.find("SZÁRMAZÁSI")->x_min - g.find("Bérfőzető")->x_min, 60 * 6.0, 0.2);
+
+  const Result fonts = run({"pdffonts", "lista.pdf"}, dir_);
+  ASSERT_EQ(fonts.status, 0) << fonts.err;
+  std::istringstream rows(fonts.out);
+  std::string row;
+  int font_rows = 0;
+  while (std::getline(rows, row)) {
+    if (row.empty() || row.rfind("name", 0) == 0 || row.rfind("---", 0) == 0) continue;
+    ++font_rows;
+    std::istringstream cols(row);
+    std::vector<std::string> c{std::istream_iterator<std::string>(cols), {}};
+    ASSERT_GE(c.size(), 6u) << row;
+    EXPECT_EQ(c[c.size() - 5], "yes") << "not embedded: " << row;
+    EXPECT_TRUE(row.find("CourierNew") != std::string::npos ||
+                row.find("LiberationMono") != std::string::npos)
+        << row;
+  }
+  EXPECT_GT(font_rows, 0);
+}
+
+TEST_F(KpwTest, TakesTheSwitchesHoweverTheCommandLineWasSplit) {
+  write_raw("lista", "Egy sor sz\x94veg\r\n\x0C");
+  write_raw("ket szo", "Egy sor sz\x94veg\r\n\x0C");
+  const struct {
+    std::vector<std::string> args;
+    std::string pdf;
+    double advance;
+  } cases[] = {
+      {{"/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""}, "lista.pdf", 7.2},
+      {{"/FCourier New", "/PDF", "/FILE", "lista"}, "lista.pdf", 7.2},
+      {{"/F\"Courier", "New\"", "/PDF", "/CPI12", "/FILE", "\"lista\""}, "lista.pdf", 6.0},
+      {{"/F\"Liberation", "Mono\"", "/PDF", "/CPI12", "/FILE\"lista\""}, "lista.pdf", 6.0},
+      {{"/fCourier", "New", "/pdf", "/cpi12", "/file", "lista"}, "lista.pdf", 6.0},
+      {{"/F\"Courier", "New\"", "/PDF", "/FILE", "\"ket", "szo\""}, "ket szo.pdf", 7.2},
+      {{"/PDF", "/FILE", "LISTA"}, "LISTA.pdf", 7.2},  // found in any letter case
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    std::vector<std::string> argv{kpw_};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Result r = run(argv, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(dir_ / c.pdf));
+    EXPECT_EQ(page_lines(text_of(c.pdf)),
+              (std::vector<std::vector<std::string>>{{"Egy sor szöveg"}}));
+    const Word* w = geometry_of(c.pdf).find("szöveg");
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->advance(), c.advance, 0.01);
+    fs::remove(dir_ / c.pdf);
+  }
+}
+
+TEST_F(KpwTest, ColumnsHoldEvenInAProportionalFont) {
+  write_raw("lista", "iiiiii MMMMMM\r\n");
+  const Result r = run({kpw_, "/F\"Liberation Sans\"", "/PDF", "/FILE", "lista"}, dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Geometry g = geometry_of("lista.pdf");
+  const Word* i = g.find("i");  // narrow letters stand apart in their cells
+  const Word* m = g.find("MMMMMM");
+  ASSERT_TRUE(i != nullptr && m != nullptr);
+  auto centre = [](const Word* w) { return (w->x_min + w->x_max) / 2; };
+  // Column 0's centre to the centre of columns 7 to 12, in 10 cpi cells.
+  EXPECT_NEAR(centre(m) - centre(i), 9.5 * 7.2, 0.1);
+}
+
+TEST_F(KpwTest, SheetsFollowFormFeedsAndPageLength) {
+  std::string long_page;
+  for (int i = 0; i < 100; ++i) long_page += "sor\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t sheets;
+  } cases[] = {
+      {"empty list", "", 1},
+      {"the closing eject adds no sheet", "a\r\n\x0C", 1},
+      {"one form feed between texts",
+       "a\x0C"
+       "b",
+       2},
+      {"an empty page in the middle is kept",
+       "a\x0C\x0C"
+       "b\x0C",
+       3},
+      {"a page far longer than a sheet goes on over the next", long_page, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_raw("lista", c.bytes);
+    const Result r = run({kpw_, "/PDF", "/FILE", "lista"}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(geometry_of("lista.pdf").pages.size(), c.sheets);
+  }
+}
+
+TEST_F(KpwTest, PrintsThroughTheConfiguredPrintCommand) {
+  write_sample(dir_);
+  // The stand-in keeps its arguments and a copy of the PDF it was given.
+  const fs::path stand_in = dir_ / "nyomtato";
+  std::ofstream(stand_in) << "#!/bin/sh\n"
+                             "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                             "for last; do :; done\n"
+                             "cp \"$last\" \"$(dirname \"$0\")/printed.pdf\"\n";
+  fs::permissions(stand_in, fs::perms::owner_all);
+
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    Env env;
+  } cases[] = {
+      {"from the environment", {"lista.prn"}, {{"DUREZEZI_LP", stand_in.string()}}},
+      {"--lp wins over the environment",
+       {"--lp", stand_in.string(), "lista.prn"},
+       {{"DUREZEZI_LP", "false"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "printed.pdf");
+    std::vector<std::string> argv{kpw_};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Result r = run(argv, dir_, c.env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(dir_ / "printed.pdf"));
+    EXPECT_EQ(page_lines(text_of("printed.pdf")).size(), 3u);
+
+    std::vector<std::string> args;
+    std::istringstream lines(slurp(dir_ / "args"));
+    for (std::string a; std::getline(lines, a);) args.push_back(a);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], "-o");
+    EXPECT_EQ(args[1], "sides=two-sided-long-edge");  // the list asked for duplex
+    EXPECT_EQ(fs::path(args[2]).filename(), "lista.pdf");
+    EXPECT_FALSE(fs::exists(args[2])) << "the temporary PDF is left behind";
+  }
+}
+
+TEST_F(KpwTest, FailuresExitWithOneAndSayWhy) {
+  write_raw("lista", "a\r\n");
+  fs::create_directory(dir_ / "mappa");
+  write_raw("foglalt", "a\r\n");
+  fs::create_directory(dir_ / "foglalt.pdf");  // the PDF cannot take its place
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"print command fails", {"--lp", "false", "lista"}},
+      {"print command missing", {"--lp", "nincs-ilyen-parancs", "lista"}},
+      {"list file missing", {"/PDF", "/FILE", "nincs"}},
+      {"list file unreadable", {"/PDF", "/FILE", "mappa"}},
+      {"PDF cannot be written", {"/PDF", "/FILE", "foglalt"}},
+      {"no list file named", {"/PDF"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv{kpw_};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Result r = run(argv, dir_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("kpw: ", 0), 0u) << r.err;
+  }
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".pdf."), std::string::npos)
+        << "half-written PDF left: " << entry.path();
+}
+
+}  // namespace
+}  // namespace dz
