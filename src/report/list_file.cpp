@@ -173,7 +173,8 @@ ListFile::~ListFile() {
 
 void ListFile::open(const std::filesystem::path& directory, std::string_view name) {
   if (file_ != nullptr) close();
-  const std::string file_name = ascii_lower(std::string(name) + ".prn");
+  std::string file_name = ascii_lower(std::string(name));
+  if (!file_name.ends_with(".prn")) file_name += ".prn";
   // A list copied from another system may carry an upper-case name; it is
   // the same list and must not linger beside the new one.
   std::error_code ec;

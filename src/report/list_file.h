@@ -93,8 +93,9 @@ class ListFile {
   ListFile(const ListFile&) = delete;
   ListFile& operator=(const ListFile&) = delete;
 
-  // Creates `directory`/`name`.prn, replacing an earlier one of the same
-  // name in any letter case so that only the new list is left.
+  // Creates `directory`/`name`.prn (".prn" is not doubled when `name` has
+  // it), replacing an earlier one of the same name in any letter case so
+  // that only the new list is left.
   void open(const std::filesystem::path& directory, std::string_view name);
   bool is_open() const { return file_ != nullptr; }
   const std::filesystem::path& path() const { return path_; }

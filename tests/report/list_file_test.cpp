@@ -120,6 +120,10 @@ TEST_F(ListFileTest, ReplacesTheListOfTheSameNameInAnyCase) {
   EXPECT_EQ(contents("fozlis.prn"), "new");
   EXPECT_FALSE(fs::exists(dir_ / "FOZLIS.PRN"));
   EXPECT_EQ(contents("fozlis2.prn"), "other");
+
+  file.open(dir_, "hiba.prn");
+  file.close();
+  EXPECT_EQ(file.path(), dir_ / "hiba.prn");
 }
 
 TEST_F(ListFileTest, FailuresAreReportedNotSwallowed) {
