@@ -79,6 +79,19 @@ TEST_F(Struk, ConvertsByFieldName) {
   EXPECT_EQ(file_names(dir.path()), std::vector<std::string>{"vevo.dbf"});
 }
 
+// Tables brought from other systems have upper-case names; the converted
+// table keeps the name instead of appearing beside it in lower case.
+TEST_F(Struk, UpperCaseFileKeepsItsName) {
+  make_table(dir / "bfoceg.dbf", without(table_spec("bfoceg").structure, "CCW"),
+             {{{"CEGNEV", std::string("Velorin Kft")}}});
+  fs::rename(dir / "bfoceg.dbf", dir / "BFOCEG.DBF");
+  ASSERT_TRUE(open("bfoceg"));
+  EXPECT_EQ(table().structure(), table_spec("bfoceg").structure);
+  EXPECT_EQ(table().record_count(), 1u);
+  s.areas.close_all();
+  EXPECT_EQ(file_names(dir.path()), std::vector<std::string>{"BFOCEG.DBF"});
+}
+
 TEST_F(Struk, TableWithTheWantedStructureIsLeftAlone) {
   make_table(dir / "cefre.dbf", table_spec("cefre").structure,
              {{{"CEFREP", std::string("Szilva")}}});
