@@ -143,8 +143,55 @@ struct NcursesBackend::Impl {
     std::fflush(out);
   }
 
+  // Terminals often send the sequences of a relative of the terminal type
+  // they claim (a multiplexer, a remote session), so the usual ones are
+  // understood as well when the terminal description lacks them.
+  void define_common_sequences() {
+    struct Sequence {
+      const char* bytes;
+      int code;
+    };
+    const Sequence common[] = {
+        {"\033[1~", KEY_HOME},   {"\033[7~", KEY_HOME},   {"\033[H", KEY_HOME},
+        {"\033OH", KEY_HOME},    {"\033[4~", KEY_END},    {"\033[8~", KEY_END},
+        {"\033[F", KEY_END},     {"\033OF", KEY_END},     {"\033[2~", KEY_IC},
+        {"\033[3~", KEY_DC},     {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
+        {"\033[A", KEY_UP},      {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},
+        {"\033[D", KEY_LEFT},    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},
+        {"\033OC", KEY_RIGHT},   {"\033OD", KEY_LEFT},    {"\033OP", KEY_F(1)},
+        {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},
+        {"\033[11~", KEY_F(1)},  {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)},
+        {"\033[14~", KEY_F(4)},  {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},
+        {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},  {"\033[20~", KEY_F(9)},
+        {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+        {"\033[[A", KEY_F(1)},   {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},
+        {"\033[[D", KEY_F(4)},   {"\033[[E", KEY_F(5)},   {"\033[Z", KEY_BTAB},
+    };
+    for (const Sequence& s : common)
+      if (key_defined(s.bytes) == 0) define_key(s.bytes, s.code);
+    // Ctrl with the paging and moving keys, in the xterm way.
+    int next_code = KEY_MAX + 1;
+    auto ctrl_key = [&](int& code, const char* bytes) {
+      if (code < 0 && key_defined(bytes) == 0) {
+        for (char* taken; (taken = keybound(next_code, 0)) != nullptr; ++next_code)
+          std::free(taken);
+        define_key(bytes, next_code);
+        code = next_code++;
+      }
+    };
+    ctrl_key(ctrl_pgup, "\033[5;5~");
+    ctrl_key(ctrl_pgdn, "\033[6;5~");
+    ctrl_key(ctrl_home, "\033[1;5H");
+    ctrl_key(ctrl_end, "\033[1;5F");
+    ctrl_key(ctrl_left, "\033[1;5D");
+    ctrl_key(ctrl_right, "\033[1;5C");
+  }
+
+  // The key code of a terminfo extended key name ("kNXT5" is Ctrl-PgDn).
   int extended_key(const char* name) {
-    const int code = key_defined(name);
+    const char* seq = tigetstr(const_cast<char*>(name));
+    if (seq == nullptr || seq == reinterpret_cast<char*>(-1)) return -1;
+    const int code = key_defined(seq);
     return code > 0 ? code : -1;
   }
 
@@ -273,6 +320,7 @@ NcursesBackend::NcursesBackend(Options options) : impl_(std::make_unique<Impl>()
   m.ctrl_end = m.extended_key("kEND5");
   m.ctrl_left = m.extended_key("kLFT5");
   m.ctrl_right = m.extended_key("kRIT5");
+  m.define_common_sequences();
   m.cells.assign(static_cast<std::size_t>(m.rows) * m.cols, Cell{});
   m.check_size();
 }

@@ -72,35 +72,58 @@ TEST(NcursesTmuxTest, AccentsFramesAndKeysSurviveARealTerminal) {
   const fs::path demo = demo_binary();
   ASSERT_TRUE(fs::exists(demo)) << demo;
   Tmux t;
-  t.tmux("new-session -d -s dz -x 90 -y 27 \"env LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + demo.string() +
-         "'\"");
+  t.tmux(
+      "new-session -d -s dz -x 90 -y 27 \"env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +
+      demo.string() + "'\"");
   ASSERT_TRUE(t.wait_for("Árvíztűrő tükörfúrógép ŐŰ őű")) << t.screen();
   const std::string s = t.screen();
   EXPECT_NE(s.find("╔══"), std::string::npos) << s;
   EXPECT_NE(s.find("┌───"), std::string::npos) << s;
   EXPECT_NE(s.find("► ◄ ↑ ↓ ▲ ▼ ···"), std::string::npos) << s;
+  // 16 colours: yellow (bright brown) on blue, bright white on red.
+  const std::string colored = t.tmux("capture-pane -p -e -t dz");
+  for (const char* sgr : {"93m", "44m", "97m", "41m"})
+    EXPECT_NE(colored.find(sgr), std::string::npos) << sgr << "\n" << colored;
 
   t.tmux("send-keys -t dz -l 'éőű'");
   EXPECT_TRUE(t.wait_for("éőű")) << t.screen();
   struct Case {
     const char* send;
     const char* shown;
-  } cases[] = {{"F2", "key: F2"},      {"M-c", "key: Alt-C"},       {"M-v", "key: Alt-V"},
-               {"C-t", "key: Ctrl-T"}, {"C-y", "key: Ctrl-Y"},      {"PageDown", "key: PgDn"},
-               {"Home", "key: Home"},  {"DC", "key: Del"},          {"Enter", "key: Enter"},
-               {"Escape", "key: Esc"}, {"BSpace", "key: Backspace"}};
+  } cases[] = {{"F2", "key: F2"},
+               {"M-c", "key: Alt-C"},
+               {"M-v", "key: Alt-V"},
+               {"C-t", "key: Ctrl-T"},
+               {"C-y", "key: Ctrl-Y"},
+               {"PageDown", "key: PgDn"},
+               {"Home", "key: Home"},
+               {"DC", "key: Del"},
+               {"Enter", "key: Enter"},
+               {"Escape", "key: Esc"},
+               {"BSpace", "key: Backspace"},
+               {"C-NPage", "key: Ctrl-PgDn"},
+               {"Up", "key: Up"},
+               {"IC", "key: Ins"}};
   for (const auto& c : cases) {
     t.tmux(std::string("send-keys -t dz ") + c.send);
     EXPECT_TRUE(t.wait_for(c.shown)) << c.send << "\n" << t.screen();
   }
+  // Mouse reports as the terminal sends them (SGR: press, release): button 1
+  // at column 5, row 3, counted from 1.
+  const std::string click = "1b 5b 3c 30 3b 35 3b 33 4d 1b 5b 3c 30 3b 35 3b 33 6d ";
+  t.tmux("send-keys -t dz -H " + click);
+  EXPECT_TRUE(t.wait_for("key: click 2,4")) << t.screen();
+  t.tmux("send-keys -t dz -H " + click + click);
+  EXPECT_TRUE(t.wait_for("key: double click 2,4")) << t.screen();
   t.tmux("send-keys -t dz F10");
 }
 
 TEST(NcursesTmuxTest, ASmallTerminalGetsAMessageInsteadOfAScreen) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Tmux t;
-  t.tmux("new-session -d -s dz -x 60 -y 20 \"env LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +
-         demo_binary().string() + "'\"");
+  t.tmux(
+      "new-session -d -s dz -x 60 -y 20 \"env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +
+      demo_binary().string() + "'\"");
   ASSERT_TRUE(t.wait_for("túl kicsi")) << t.screen();
   EXPECT_EQ(t.screen().find("Árvíztűrő"), std::string::npos);
   t.tmux("resize-window -t dz -x 85 -y 26");
