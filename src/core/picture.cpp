@@ -625,6 +625,22 @@ void PictureEdit::set(const Value& value) {
   changed_ = true;
 }
 
+void PictureEdit::reload(const Value& value) {
+  if (value.index() != original_.index()) return;
+  load(value);
+}
+
+NumberShape PictureEdit::number_shape() const {
+  if (kind_ != Kind::kNumber) return {};
+  int slots = 0, decimals = 0;
+  for (int i = 0; i < static_cast<int>(mask_.size()); ++i) {
+    if (!is_number_slot(mask_[i])) continue;
+    ++slots;
+    if (decimal_pos_ >= 0 && i > decimal_pos_) ++decimals;
+  }
+  return {slots + (decimals > 0 ? 1 : 0), decimals};
+}
+
 std::optional<Value> PictureEdit::value() const {
   switch (kind_) {
     case Kind::kText: {

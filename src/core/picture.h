@@ -106,6 +106,12 @@ class PictureEdit {
   void undo();           // Ctrl-U: the value the field had when the cursor entered
   // Replaces the content with a value chosen elsewhere (pick list, calendar).
   void set(const Value& value);
+  // Shows the value the variable got meanwhile (a check changed it), keeping
+  // the value Ctrl-U returns to; the first key clears again where it did.
+  void reload(const Value& value);
+
+  // Numbers: the width and decimals the template gives (as STR() would use).
+  NumberShape number_shape() const;
 
   // The value the buffer holds; nullopt when it holds none (a date that does
   // not exist). Text keeps the original's length beyond the template.
