@@ -1,0 +1,38 @@
+// The start-up: from the two command-line parameters to a session ready for
+// the main menu, in the fixed order of its steps.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "term/console.h"
+
+namespace dz::app {
+
+struct StartOptions {
+  // The directory the program was started in: the company's year directory.
+  std::filesystem::path working_dir = std::filesystem::current_path();
+  // The computer's date and time of day; tests fix them.
+  std::function<Date()> today = [] { return Date::today(); };
+  std::function<std::string()> time_of_day;  // "hh:mm:ss"; empty: the clock
+};
+
+enum class StartResult {
+  kReady,  // the session is open, work area 5 selected: run the main menu
+  kEnded,  // the start-up ended the program (its message, if any, was shown)
+};
+
+// Runs steps 1 to 24 on `session` with the parameters `args` (WHERE, ATEV;
+// the program name not included).
+StartResult start_up(Session& session, const std::vector<std::string>& args,
+                     const StartOptions& options = {});
+
+// The whole run on `console`: installs the error handler, runs the start-up
+// and then the main menu. Returns the program's exit code.
+int run_program(term::Console& console, const std::vector<std::string>& args,
+                const StartOptions& options = {});
+
+}  // namespace dz::app
