@@ -115,18 +115,14 @@ std::string DbtFile::read(std::uint32_t block) const {
 std::uint32_t DbtFile::append(std::string_view text) {
   if (read_only_) throw XbaseError(path_, "opened read-only, cannot be written");
   ScopedLock lock(fd_, kLockBase, 1, LockKind::kWrite);
-  char head[4];
-  if (::pread(fd_, head, 4, 0) != 4) throw XbaseError(path_, "memo file without a header");
-  std::uint32_t next = 0;
-  for (int i = 0; i < 4; ++i) next |= std::uint32_t{static_cast<unsigned char>(head[i])} << (8 * i);
-  // A header left behind by a program that died while adding a memo may name
-  // a block already in use; never write below the end of the file.
+  // New text goes after the last block in the file. The header's next free
+  // block is rewritten but not trusted: left behind by a program that died
+  // while adding a memo it may name a block in use, and a damaged one may
+  // point far beyond the end.
   struct stat st;
   if (::fstat(fd_, &st) != 0) throw_errno(path_, "cannot be examined");
-  const std::uint64_t used_blocks =
-      (static_cast<std::uint64_t>(st.st_size) + kBlockSize - 1) / kBlockSize;
-  std::uint64_t block =
-      std::max<std::uint64_t>({std::uint64_t{next}, used_blocks, std::uint64_t{1}});
+  const std::uint64_t block = std::max<std::uint64_t>(
+      1, (static_cast<std::uint64_t>(st.st_size) + kBlockSize - 1) / kBlockSize);
   std::string data(text);
   data += "\x1A\x1A";
   data.resize((data.size() + kBlockSize - 1) / kBlockSize * kBlockSize, '\0');
