@@ -13,17 +13,20 @@
 //     invoice line buffers, MUPD, KDATE, the workstation code and the
 //     directories: `data` (data::DataSession);
 //   - MXS/MXO, the colour strings (SZINK ...), MENU0, MEO1-MEO6, the menu
-//     geometry and SC1-SC3: `kit.state()` (ui::KitState).
+//     geometry and SC1-SC3: `kit.state()` (ui::KitState);
+//   - ESC, ESCBE, KIKIBE (the leave-form question): ui::form_flags().
 // Texts are code page 852 byte strings.
 #pragma once
 
 #include <array>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/paths.h"
+#include "app/settings.h"
 #include "core/date.h"
 #include "core/decimal.h"
 #include "data/session.h"
@@ -31,8 +34,6 @@
 #include "xbase/key_expr.h"
 
 namespace dz::app {
-
-struct Settings;  // the installation's settings file (settings.h)
 
 // One VAT key of the year (the arrays KAFAKULCS, KHVK, KVCASE, AFAKODO,
 // VTAFAK side by side; element i of each is entry i here).
@@ -61,7 +62,10 @@ struct Session {
   data::DataSession data;
   ui::Kit kit;
   // The settings file of the root; defaults until the start-up reads it.
-  std::unique_ptr<Settings> settings;
+  Settings settings;
+  // The installation's directories: GYOKER is paths.root, PGYOKER
+  // paths.launcher, the year directory paths.year (also data.dirs).
+  Paths paths;
 
   ui::KitState& screen() { return kit.state(); }
   const ui::KitState& screen() const { return kit.state(); }
@@ -73,12 +77,7 @@ struct Session {
   std::string ATEV;         // the business year as given
   long company_record = 0;  // the first three characters of WHERE as a number
 
-  // --- directories -----------------------------------------------------------
-  // The root (`\velorin`) and the year directory are data.dirs.root / .year.
-  std::filesystem::path GYOKER;   // the root
-  std::filesystem::path PGYOKER;  // where the launcher's munka.bat goes
-  std::filesystem::path company_dir;
-  std::string HKOZ;  // prefix of the invoice, line and log tables: empty
+  // HKOZ, the prefix of the invoice, line and log tables, is data.HKOZ.
 
   // --- workstation -------------------------------------------------------------
   // The X variables of `param` are in the record buffer (XUS, XAZON, XKEPMER,
@@ -154,7 +153,7 @@ struct Session {
   int CFT = 2, KEREK = 0, CH = 11;
   bool CNFT = false, SZLEVALL = false, DIJBEK = false, PDFS = false, DEVIZAS = false;
   bool CKORLIS = false, KIEGYES = false, FOGAS = false, ACSER = false, CISZKI = false;
-  bool CLMEGJ = false, HP = false, MODRA = false, ESCBE = false, KIKIBE = false;
+  bool CLMEGJ = false, HP = false, MODRA = false;
   std::string NYELV, WSZC, ATEKI, PLSZI, KAFAFOK, XSZKT, KOVSZARMIG;
   std::string MATAT, MATATSZ, MATATJA;
   std::string XME;  // unit of the first item in code order
@@ -170,7 +169,6 @@ struct Session {
   std::string AKTNEV;  // its display name
   std::string AKTIND;  // its key expression
   bool FELVITEL = false, KERES = false;
-  std::string ESC;  // "I" after a confirmed leave-form question
   long PREVREC = 0;
   bool UJBIZ = false, TORLES = false;
   bool ANYOM = false, KEPRE = false, PDFBE = false;  // output choice
@@ -184,6 +182,14 @@ struct Session {
   // AKTALL, AKTNEV, AKTIND) and selects that area.
   void set_context(int area);
 };
+
+// Steps that later parts of the program fill in; an empty one does nothing.
+struct SessionHooks {
+  // The document-number set-up of the register (BIZSZERK): the number shapes
+  // SBB, SBH, ABB, ABH, PSZI, PAVB from the constants in the record buffer.
+  std::function<void(Session&)> BIZSZERK;
+};
+SessionHooks& session_hooks();
 
 // Street line of an address record (`KOZCUT` for the company's fields, where
 // the street is `UT`; `KOZUTCA` for a customer's, where it is `UTCA`). Both
