@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -183,7 +184,7 @@ class Form {
 
   Kit& kit_;
   std::string procedure_;
-  std::vector<FormField> fields_;
+  std::deque<FormField> fields_;  // a deque: add() hands out references that stay valid
   FormField* active_ = nullptr;
   PictureEdit* edit_ = nullptr;
   FieldReader* reader_ = nullptr;

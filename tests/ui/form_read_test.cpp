@@ -232,5 +232,24 @@ TEST_F(FormTest, KeyActionsSeeTheActiveFieldAndCanSetIt) {
   EXPECT_EQ(Form::current(), nullptr);
 }
 
+TEST_F(FormTest, ValueListReaderPicksAnEntryAndLeavesTheField) {
+  bool help = false;
+  console.bindings().set(key::fn(1), [&](const term::KeyContext&) { help = true; });
+  std::string mode = " ", next = "  ";
+  Form form(kit);
+  FormField& f = form.add(2, 5, bind_text(mode), "!");
+  f.reader = value_list_reader({std::string("P  készpénz"_cp), std::string("A  átutalás"_cp),
+                                std::string("V  bankkártya"_cp)});
+  form.add(3, 5, bind_text(next));
+  type({key::fn(1), key::kDown, key::kEnter});  // "A  átutalás"
+  type("ok");
+  type({key::kEnter});
+  form.read();
+  EXPECT_EQ(mode, "A");
+  EXPECT_EQ(next, "ok");
+  EXPECT_FALSE(help);  // F1 belonged to the list while the field had the cursor
+  EXPECT_TRUE(console.bindings().bound(key::fn(1)));
+}
+
 }  // namespace
 }  // namespace dz::ui
