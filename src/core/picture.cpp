@@ -309,6 +309,10 @@ void PictureEdit::load(const Value& value) {
       buffer_.clear();
       std::size_t k = 0;
       for (char t : mask_) {
+        // Without @R every template position stands on a character of the
+        // value, and the buffer is no longer than the value (a two-character
+        // field under "999" edits two characters).
+        if (!picture_.insert_literals() && k >= v.size()) break;
         if (is_text_slot(t)) {
           char c = k < v.size() ? v[k++] : ' ';
           if (t == '!' || picture_.upper()) c = upper_cp852(c);

@@ -202,7 +202,23 @@ Form* Form::current() {
 
 FormField& Form::add(FormField field) {
   const term::ColorSet& now = kit_.screen().colors();
-  field.colors = field.color.empty() ? now : term::ColorSet::parse(field.color, now);
+  if (field.color.empty()) {
+    field.colors = now;
+  } else {
+    // A field's own colour string is "at rest, with the cursor"; one colour
+    // serves both.
+    const std::size_t comma = field.color.find(',');
+    const term::Attr rest = term::parse_attr(std::string_view(field.color).substr(0, comma));
+    const term::Attr active =
+        comma == std::string::npos
+            ? rest
+            : term::parse_attr(
+                  std::string_view(field.color)
+                      .substr(comma + 1, field.color.find(',', comma + 1) - comma - 1));
+    field.colors = now;
+    field.colors.slots[static_cast<int>(term::Slot::kUnselected)] = rest;
+    field.colors.slots[static_cast<int>(term::Slot::kEnhanced)] = active;
+  }
   field.updated = false;
   fields_.push_back(std::move(field));
   show_at_rest(fields_.back());

@@ -82,8 +82,9 @@ struct FormField {
   std::function<bool()> valid;  // check on leaving: false keeps the cursor
   std::function<bool()> when;   // condition on entering: false passes the field over
   Reader reader;                // empty: the standard field editor
-  // Colours (unselected for the field at rest, enhanced with the cursor);
-  // empty means the colours current when the field is added (SZING on forms).
+  // The field's own colours, "at rest,with the cursor" ("n/w" alone serves
+  // both). Empty: the colours current when the field is added (SZING on
+  // forms): the unselected slot at rest, the enhanced one with the cursor.
   std::string color;
 
   // Set by the form.

@@ -243,10 +243,14 @@ TEST(PictureEdit, DatesAndDeletions) {
   w.delete_to_end();
   EXPECT_EQ(w.buffer(), "def       ");
 
-  // A template shorter than the value keeps the rest of the value.
+  // A template shorter than the value keeps the rest of the value; a longer
+  // one edits only as many characters as the value has.
   PictureEdit s(std::string("abcd"), "XX");
   type(s, "z");
   EXPECT_EQ(text_of(s), "zbcd");
+  PictureEdit l(std::string("12"), "999");
+  type(l, "345");
+  EXPECT_EQ(text_of(l), "35");  // the last position is typed over
 }
 
 TEST(PictureEdit, LogicalTakesYesNoLetters) {

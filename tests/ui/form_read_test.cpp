@@ -161,8 +161,15 @@ TEST_F(FormTest, EditingKeysAndInsertModeWithItsCursor) {
 TEST_F(FormTest, NumberFieldTypesFromTheLeftAndShowsItsPicture) {
   Decimal price(12);
   Form form(kit);
-  form.add(6, 20, bind_number(price, {8, 2}), "@E 99999.99");
+  FormField f;
+  f.row = 6;
+  f.col = 20;
+  f.var = bind_number(price, {8, 2});
+  f.picture = "@E 99999.99";
+  f.color = "n/w";  // the cell editor of the browses
+  form.add(std::move(f));
   EXPECT_EQ(screen_text(6, 20, 8), "   12,00");
+  EXPECT_EQ(kit.screen().attr(6, 20), term::parse_attr("n/w"));
   type("1234,5");
   type({key::kEnter});
   form.read();
