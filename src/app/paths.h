@@ -32,8 +32,8 @@ struct Paths {
   std::filesystem::path launcher;  // PGYOKER, where munka.bat goes: the root
 
   // Sets `company` from the company record's KONYVTAR (code page 852,
-  // trimmed here). Throws std::invalid_argument for a name that would lead
-  // out of the program directory ("..", a separator at its start).
+  // trimmed here), looked up as find_path() does, so it never leads out of
+  // the program directory. Throws std::invalid_argument for a ".." in it.
   void set_company(std::string_view konyvtar);
 
   data::Directories directories() const { return {root, year}; }

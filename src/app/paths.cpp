@@ -1,0 +1,127 @@
+#include "app/paths.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+
+namespace dz::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lower case of a UTF-8 file name, accented letters included when code page
+// 852 has them (names come from tables in that code page).
+std::string name_lower(std::string_view utf8) {
+  try {
+    return cp852_to_utf8(lower(utf8_to_cp852(utf8)));
+  } catch (const ConversionError&) {
+    std::string out(utf8);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
+}
+
+std::vector<std::string> components(std::string_view path) {
+  std::vector<std::string> parts;
+  while (!path.empty()) {
+    const auto sep = path.find_first_of("/\\");
+    const std::string part(path.substr(0, sep));
+    if (part == "..") throw std::invalid_argument("\"..\" in a path");
+    if (!part.empty() && part != ".") parts.push_back(part);
+    if (sep == std::string_view::npos) break;
+    path.remove_prefix(sep + 1);
+  }
+  return parts;
+}
+
+// The entry of `dir` named `name` whatever its case: the exact name first,
+// so of two names differing only in case the one asked for wins.
+std::optional<fs::path> find_entry(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(dir / name, ec)) return dir / name;
+  const std::string wanted = name_lower(name);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (name_lower(it->path().filename().string()) == wanted) return it->path();
+  return std::nullopt;
+}
+
+fs::path absolute_directory(const fs::path& dir) {
+  fs::path abs = fs::absolute(dir).lexically_normal();
+  if (!abs.has_filename() && abs.has_parent_path() && abs != abs.root_path())
+    abs = abs.parent_path();
+  return abs;
+}
+
+}  // namespace
+
+void Paths::set_company(std::string_view konyvtar) {
+  company = find_path(program, cp852_to_utf8(trim(konyvtar)));
+}
+
+std::optional<fs::path> find_root(const fs::path& year_dir) {
+  if (const char* env = std::getenv(kRootVariable); env != nullptr && *env != '\0')
+    return absolute_directory(env);
+  const fs::path year = absolute_directory(year_dir);
+  const fs::path company = year.parent_path();
+  const fs::path program = company.parent_path();
+  // Each step up must be a real one: the parent of "/" is "/" again.
+  if (company == year || program == company || program == program.root_path()) return std::nullopt;
+  if (name_lower(program.filename().string()) != name_lower(kProgramDirName)) return std::nullopt;
+  return program.parent_path();
+}
+
+std::optional<Paths> session_paths(const fs::path& year_dir) {
+  const std::optional<fs::path> root = find_root(year_dir);
+  if (!root) return std::nullopt;
+  Paths paths;
+  paths.root = *root;
+  // The catalogue spells the program directory as the texts do; an existing
+  // one of another case is taken as it is.
+  paths.program = find_entry(*root, std::string(kProgramDirName)).value_or(*root / kProgramDirName);
+  paths.year = absolute_directory(year_dir);
+  paths.launcher = *root;
+  return paths;
+}
+
+fs::path find_path(const fs::path& base, std::string_view relative) {
+  fs::path path = base;
+  bool found = true;  // once a component is missing, nothing below it exists
+  for (const std::string& part : components(relative)) {
+    if (found) {
+      if (auto entry = find_entry(path, part)) {
+        path = *entry;
+        continue;
+      }
+      found = false;
+    }
+    path /= name_lower(part);
+  }
+  return path;
+}
+
+fs::path map_path(const Paths& paths, std::string_view dos_path) {
+  std::string text = cp852_to_utf8(dos_path);
+  if (text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':')
+    text.erase(0, 2);
+  fs::path base = paths.year;
+  if (!text.empty() && (text[0] == '\\' || text[0] == '/')) {
+    base = paths.root;
+    const std::vector<std::string> parts = components(text);
+    if (!parts.empty() && name_lower(parts.front()) == "velorin")
+      text.erase(0, text.find(parts.front()) + parts.front().size());
+  }
+  const fs::path mapped = find_path(base, text);
+  std::error_code ec;
+  const std::string ext = name_lower(mapped.extension().string());
+  if ((ext == ".exe" || ext == ".com") && !fs::exists(mapped, ec)) {
+    const fs::path bare = find_path(mapped.parent_path(), mapped.stem().string());
+    if (fs::exists(bare, ec)) return bare;
+  }
+  return mapped;
+}
+
+}  // namespace dz::app

@@ -1,0 +1,299 @@
+#include "app/settings.h"
+
+#include <crypt.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/paths.h"
+#include "core/text.h"
+
+namespace dz::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string_view trim_blanks(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool is_key(std::string_view key) {
+  return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
+// Thrown inside the parser; parse_settings() adds the line number.
+struct BadValue {
+  std::string what;
+};
+
+std::string cp852_text(std::string_view value) {
+  try {
+    return utf8_to_cp852(value);
+  } catch (const ConversionError&) {
+    throw BadValue{"not text that code page 852 can hold"};
+  }
+}
+
+// 11 digits, written plain or as 8-1-2 digits joined by "-".
+std::string tax_number(std::string_view value) {
+  std::string digits;
+  for (char c : value)
+    if (c != '-') digits += c;
+  const bool grouped = value.find('-') == std::string_view::npos ||
+                       (value.size() == 13 && value[8] == '-' && value[10] == '-');
+  if (!grouped || digits.size() != 11 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      }))
+    throw BadValue{"a tax number has 11 digits (12345678-1-12)"};
+  return digits;
+}
+
+std::string email(std::string_view value) {
+  const auto at = value.find('@');
+  if (at == 0 || at == std::string_view::npos || at + 1 == value.size() ||
+      value.find_first_of(" \t,;", 0) != std::string_view::npos)
+    throw BadValue{"not an e-mail address"};
+  return cp852_text(value);
+}
+
+std::vector<std::string> list(std::string_view value) {
+  std::vector<std::string> entries;
+  while (!value.empty()) {
+    const auto comma = value.find(',');
+    const std::string_view entry = trim_blanks(value.substr(0, comma));
+    if (!entry.empty()) entries.push_back(cp852_text(entry));
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return entries;
+}
+
+std::string not_empty(std::string_view value) {
+  if (value.empty()) throw BadValue{"must not be empty"};
+  return std::string(value);
+}
+
+std::string crypt_hash(std::string_view value) {
+  // "$6$" [ "rounds=N$" ] salt "$" hash: anything else could never match,
+  // and a workstation would then be locked out without a word why.
+  const bool sha512 = value.starts_with("$6$") && value.find('$', 3) != std::string_view::npos &&
+                      value.back() != '$';
+  if (!value.empty() && !sha512) throw BadValue{"not a SHA-512 crypt hash (\"$6$...\")"};
+  return std::string(value);
+}
+
+using Setter = std::function<void(Settings&, std::string_view)>;
+
+const std::map<std::string, Setter, std::less<>>& setters() {
+  static const std::map<std::string, Setter, std::less<>> table = {
+      {"test_tax_number", [](Settings& s, auto v) { s.test_tax_number = tax_number(v); }},
+      {"developer_tax_number", [](Settings& s, auto v) { s.developer_tax_number = tax_number(v); }},
+      {"developer_email", [](Settings& s, auto v) { s.developer_email = email(v); }},
+      {"j16_companies", [](Settings& s, auto v) { s.j16_companies = list(v); }},
+      {"print_tool", [](Settings& s, auto v) { s.print_tool = fs::path(v); }},
+      {"viewer", [](Settings& s, auto v) { s.viewer = fs::path(v); }},
+      {"sender", [](Settings& s, auto v) { s.sender = fs::path(v); }},
+      {"validator", [](Settings& s, auto v) { s.validator = fs::path(v); }},
+      {"form_filler", [](Settings& s, auto v) { s.form_filler = fs::path(v); }},
+      {"print_command", [](Settings& s, auto v) { s.print_command = not_empty(v); }},
+      {"lpt1", [](Settings& s, auto v) { s.printer_ports[0] = not_empty(v); }},
+      {"lpt2", [](Settings& s, auto v) { s.printer_ports[1] = not_empty(v); }},
+      {"lpt3", [](Settings& s, auto v) { s.printer_ports[2] = not_empty(v); }},
+      {"access_code_hash", [](Settings& s, auto v) { s.access_code_hash = crypt_hash(v); }},
+  };
+  return table;
+}
+
+// A value is written in double quotes when blanks at its ends or a quote at
+// its start would otherwise be lost.
+std::string ini_value(std::string_view value) {
+  if (!value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '"' ||
+                         value.front() == '\t'))
+    return "\"" + std::string(value) + "\"";
+  return std::string(value);
+}
+
+}  // namespace
+
+SettingsError::SettingsError(int line, const std::string& what)
+    : std::runtime_error(what), line_(line) {}
+
+Settings parse_settings(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  Settings settings;
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    line = trim_blanks(line);
+    if (line.empty() || line.front() == '#') continue;
+
+    const auto eq = line.find('=');
+    const std::string_view key = trim_blanks(line.substr(0, eq));
+    if (eq == std::string_view::npos || !is_key(key))
+      throw SettingsError(number, "line " + std::to_string(number) + ": expected key = value");
+    std::string_view value = trim_blanks(line.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+
+    const auto setter = setters().find(ascii_lower(key));
+    if (setter == setters().end()) continue;  // a key of another version
+    try {
+      setter->second(settings, value);
+    } catch (const BadValue& bad) {
+      throw SettingsError(
+          number, "line " + std::to_string(number) + ": " + std::string(key) + ": " + bad.what);
+    }
+  }
+  return settings;
+}
+
+Settings load_settings(const fs::path& root) {
+  const fs::path file = find_path(root, std::string(kSettingsFileName));
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return Settings{};
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf()) || fs::is_directory(file, ec))
+    throw SettingsError(0, file.string() + ": cannot be read");
+  try {
+    return parse_settings(text.str());
+  } catch (const SettingsError& e) {
+    throw SettingsError(e.line(), file.string() + ", " + e.what());
+  }
+}
+
+std::string settings_file_text(const Settings& s) {
+  std::string j16;
+  for (const std::string& entry : s.j16_companies)
+    j16 += (j16.empty() ? "" : ", ") + cp852_to_utf8(entry);
+  std::ostringstream out;
+  out << "# durezezi settings of this installation (UTF-8, key = value).\n"
+         "# Lines starting with # are comments; unknown keys are ignored.\n"
+         "# Relative program paths are taken from this directory; an empty value means none.\n"
+         "\n"
+         "# Tax number that replaces the company's in online test mode (file osateszt present).\n"
+         "test_tax_number = "
+      << s.test_tax_number
+      << "\n\n"
+         "# The software developer, as the online invoice reports and the notification\n"
+         "# screen name it: tax number (11 digits) and contact e-mail.\n"
+         "developer_tax_number = "
+      << s.developer_tax_number
+      << "\ndeveloper_email = " << ini_value(cp852_to_utf8(s.developer_email))
+      << "\n\n"
+         "# Companies that settle form J16, separated by commas: record numbers of\n"
+         "# DIVAVO/bfoceg.dbf (1, 002) or company names.\n"
+         "j16_companies = "
+      << ini_value(j16)
+      << "\n\n"
+         "# Print tool: prints list files and turns them into PDFs.\n"
+         "print_tool = "
+      << ini_value(s.print_tool.string())
+      << "\n"
+         "# Command the print tool hands a PDF to.\n"
+         "print_command = "
+      << ini_value(s.print_command)
+      << "\n"
+         "# Viewer for lists, XML and PDF files; empty: the program's own pager.\n"
+         "viewer = "
+      << ini_value(s.viewer.string())
+      << "\n"
+         "# Online invoice sender and the schema validator of the invoice data.\n"
+         "sender = "
+      << ini_value(s.sender.string()) << "\nvalidator = " << ini_value(s.validator.string())
+      << "\n"
+         "# Starter of the authority's form filler; empty: found through abevjavapath.cfg.\n"
+         "form_filler = "
+      << ini_value(s.form_filler.string())
+      << "\n\n"
+         "# Devices of the printer ports lpt1 to lpt3 (workstation printer codes 1 to 3).\n"
+         "lpt1 = "
+      << ini_value(s.printer_ports[0].string())
+      << "\nlpt2 = " << ini_value(s.printer_ports[1].string())
+      << "\nlpt3 = " << ini_value(s.printer_ports[2].string())
+      << "\n\n"
+         "# Access code of the workstations with right code 1, as a SHA-512 crypt hash;\n"
+         "# set it with durezezi-setup --access-code. Empty: no code is asked.\n"
+         "access_code_hash = "
+      << s.access_code_hash << "\n";
+  return out.str();
+}
+
+bool Settings::settles_j16(long company_record, std::string_view company_name) const {
+  const std::string name = upper(trim(company_name));
+  for (const std::string& entry : j16_companies) {
+    const bool number = !entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (number ? entry.size() <= 9 && std::stol(entry) == company_record
+               : upper(trim(entry)) == name && !name.empty())
+      return true;
+  }
+  return false;
+}
+
+bool Settings::access_code_matches(std::string_view typed) const {
+  if (access_code_hash.empty()) return true;
+  if (typed.find('\0') != std::string_view::npos) return false;
+  auto data = std::make_unique<crypt_data>();
+  const std::string code(typed);
+  const char* hashed = crypt_r(code.c_str(), access_code_hash.c_str(), data.get());
+  if (hashed == nullptr || hashed[0] == '*') return false;
+  const std::string_view result(hashed);
+  if (result.size() != access_code_hash.size()) return false;
+  // Compared in full whatever the first difference, so the time taken does
+  // not tell how much of a guess was right.
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < result.size(); ++i)
+    diff |= static_cast<unsigned char>(result[i] ^ access_code_hash[i]);
+  return diff == 0;
+}
+
+std::optional<fs::path> Settings::printer_device(std::string_view lport) const {
+  const std::string port = ascii_lower(trim_blanks(lport));
+  for (int i = 0; i < 3; ++i)
+    if (port == "lpt" + std::to_string(i + 1)) return printer_ports[i];
+  return std::nullopt;
+}
+
+fs::path Settings::program_file(const fs::path& root, const fs::path& program) {
+  if (program.empty()) return {};
+  if (program.is_absolute()) return program;
+  return find_path(root, program.string());
+}
+
+std::string hash_access_code(std::string_view code) {
+  if (code.find('\0') != std::string_view::npos)
+    throw std::invalid_argument("an access code cannot hold a NUL byte");
+  char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+  // No random bytes given: libcrypt takes them from the system's source.
+  if (crypt_gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt) == nullptr)
+    throw std::runtime_error("no salt for the access code hash");
+  auto data = std::make_unique<crypt_data>();
+  const std::string plain(code);
+  const char* hashed = crypt_r(plain.c_str(), salt, data.get());
+  if (hashed == nullptr || hashed[0] == '*')
+    throw std::runtime_error("the access code could not be hashed");
+  return hashed;
+}
+
+}  // namespace dz::app
