@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/session.h"
@@ -18,12 +19,23 @@ struct StartOptions {
   // The computer's date and time of day; tests fix them.
   std::function<Date()> today = [] { return Date::today(); };
   std::function<std::string()> time_of_day;  // "hh:mm:ss"; empty: the clock
+  // Where the error report goes besides hiba.prn (UTF-8 text); empty: the
+  // standard error stream.
+  std::function<void(const std::string&)> error_output;
+  // How the program ends after the user quit on an error, or empty to let
+  // ProgramEnd travel up to the caller. The program ends the process here at
+  // once, so that nothing more reaches the tables.
+  std::function<void(int exit_code)> terminate;
 };
 
 enum class StartResult {
   kReady,  // the session is open, work area 5 selected: run the main menu
   kEnded,  // the start-up ended the program (its message, if any, was shown)
 };
+
+// Writes the launcher's file munka.bat in `dir`: " menu DIVAVO" and the
+// workstation code, without a line end.
+void write_launcher_file(const std::filesystem::path& dir, std::string_view workstation);
 
 // Runs steps 1 to 24 on `session` with the parameters `args` (WHERE, ATEV;
 // the program name not included).

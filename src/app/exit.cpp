@@ -1,0 +1,58 @@
+#include "app/exit.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "data/access.h"
+#include "xbase/table.h"
+
+namespace dz::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string clock_time() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
+  return buf;
+}
+
+// The run log's last record gets the end of this run.
+void complete_run_log(Session& s) {
+  data::DataSession& d = s.data;
+  d.areas.select(d.areas.free_area());
+  if (!data::NETUSE(d, s.paths.year / "log", "log", false, 1)) return;
+  xbase::Table& log = *d.areas.current_table();
+  log.go_bottom();
+  if (!log.eof()) {
+    log.put("EDATE", xbase::Value(Date::today()));
+    log.put("ETIME", xbase::Value(clock_time()));
+    log.put("UPDBF", xbase::Value(d.MUPD));
+    log.commit();
+  }
+  d.areas.close(d.areas.current());
+}
+
+}  // namespace
+
+void exit_program(Session& s) {
+  std::error_code ec;
+  fs::remove(xbase::resolve_file_name(s.paths.year / "gond.baj"), ec);
+  term::Screen& screen = s.kit.screen();
+  screen.set_colors(s.kit.state().SZINK.set);
+  s.data.areas.close_all();
+  complete_run_log(s);
+  screen.clear_all();
+  s.kit.console().refresh();
+}
+
+void end_keeping_marker(Session& s) {
+  s.data.areas.close_all();
+}
+
+}  // namespace dz::app
