@@ -377,7 +377,8 @@ void Browse::run() {
     action = call(mode, e.key);
   }
 
-  if (!shown_.empty()) source_.go_to(shown_[cur_]);
+  // The handler that left had the source on the current record, and may
+  // have moved it on purpose: it stays where the handler left it.
   console_.allow_mouse(mouse);
   screen.set_cursor_shape(cursor);
 }

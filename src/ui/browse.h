@@ -97,7 +97,8 @@ class Browse {
          BrowseOptions options);
 
   // Runs until the handler (or, without one, Esc or Enter) leaves. The
-  // source stays on the record that was current.
+  // source stays on the record that was current (or where the handler that
+  // left put it).
   void run();
 
   // For the handler.
