@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "ui/reade.h"
 
 namespace dz::ui {
 
@@ -35,7 +36,7 @@ int pick_list(term::Console& console, const std::vector<PickEntry>& entries,
 
   int current = settle(o.start - 1, -1);
   int first = 0;  // the entry on the list's top row
-  const KeyContext context{"", 0, o.variable};
+  const KeyContext context{std::string(kProcPickList), 0, o.variable};
   int result = -1;
   while (result < 0) {
     if (current >= 0) {
