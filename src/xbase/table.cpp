@@ -25,6 +25,8 @@ namespace {
 
 // Records read at a time by whole-table passes (index builds, pack, append).
 constexpr std::uint32_t kBatchBytes = 1 << 20;
+// Bytes read ahead by a walk in file order.
+constexpr std::uint32_t kReadAhead = 1 << 16;
 
 std::string ascii_lower(std::string text) {
   for (char& c : text)
@@ -366,8 +368,34 @@ std::uint32_t Table::record_count() const {
 }
 
 void Table::load(std::uint32_t recno) {
-  record_.resize(dbf_->header().record_length);
-  dbf_->read_records(recno, 1, record_.data());
+  const std::uint32_t length = dbf_->header().record_length;
+  record_.resize(length);
+  // In exclusive use nobody else writes, so a walk in file order reads ahead
+  // a batch of records at a time.
+  if (access_ == Access::kExclusive) {
+    if (recno < cache_first_ || recno >= cache_first_ + cache_count_) {
+      cache_count_ = 0;
+      if (recno == recno_ + 1 && !eof_) {
+        const std::uint32_t batch = std::max<std::uint32_t>(1, kReadAhead / length);
+        const std::uint32_t count = dbf_->record_count();
+        cache_count_ = std::min(batch, count - recno + 1);
+        cache_.resize(std::size_t{cache_count_} * length);
+        try {
+          dbf_->read_records(recno, cache_count_, cache_.data());
+        } catch (...) {
+          cache_count_ = 0;
+          throw;
+        }
+        cache_first_ = recno;
+      }
+    }
+    if (cache_count_ != 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)
+      record_.assign(cache_.data() + std::size_t{recno - cache_first_} * length, length);
+    else
+      dbf_->read_records(recno, 1, record_.data());
+  } else {
+    dbf_->read_records(recno, 1, record_.data());
+  }
   recno_ = recno;
   eof_ = false;
   keys_captured_ = false;
@@ -406,6 +434,7 @@ void Table::begin_change() {
 void Table::flush_record() {
   if (!dirty_) return;
   const bool pending_append = pending_append_;
+  cache_count_ = 0;
   dbf_->write_records(recno_, record_, pending_append);
   if (pending_append) {
     dbf_->write_count();
@@ -546,27 +575,32 @@ void Table::recall() {
 
 // ---------------------------------------------------------------- navigation
 
-void Table::check_index_entry(const OpenIndex& index, std::uint32_t recno, std::uint32_t count) {
-  if (recno == 0 || recno > count)
+bool Table::exists(std::uint32_t recno) const {
+  if (recno == 0) return false;
+  if (recno <= dbf_->record_count()) return true;  // records are never taken away under us
+  return access_ == Access::kShared && recno <= dbf_->read_record_count();
+}
+
+void Table::check_index_entry(const OpenIndex& index, std::uint32_t recno) const {
+  if (!exists(recno))
     throw XbaseError(index.path, "entry for record " + std::to_string(recno) +
-                                     " beyond the table's " + std::to_string(count) + " records");
+                                     " beyond the table's " + std::to_string(dbf_->record_count()) +
+                                     " records");
 }
 
 bool Table::step(bool forward) {
   // Moves one visible record on from the current position; false (nothing
   // loaded) when there is none.
-  const std::uint32_t count = record_count();
   if (order_ == 0) {
     std::uint32_t r = recno_;
     while (true) {
       if (forward) {
-        if (eof_ || r >= count) return false;
+        if (eof_ || !exists(r + 1)) return false;
         ++r;
       } else {
-        if (eof_) r = count + 1;
+        if (eof_) r = record_count() + 1;
         if (r <= 1) return false;
         --r;
-        if (r > count) r = count;
       }
       load(r);
       if (visible()) return true;
@@ -585,7 +619,7 @@ bool Table::step(bool forward) {
     }
   }
   while (at) {
-    check_index_entry(index, at->recno, count);
+    check_index_entry(index, at->recno);
     load(at->recno);
     if (visible()) return true;
     IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
@@ -617,7 +651,7 @@ bool Table::edge(bool top) {
     at = top ? index.ntx->first() : index.ntx->last();
   }
   while (at) {
-    check_index_entry(index, at->recno, count);
+    check_index_entry(index, at->recno);
     load(at->recno);
     if (visible()) return true;
     IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
@@ -694,14 +728,13 @@ bool Table::seek(std::string_view key, bool soft) {
   if (order_ == 0) throw XbaseError(path_, "seek without a controlling index");
   OpenIndex& index = *indexes_[order_ - 1];
   key = key.substr(0, static_cast<std::size_t>(index.ntx->key_size()));
-  const std::uint32_t count = record_count();
   std::optional<IndexEntry> at;
   {
     IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
     at = index.ntx->lower_bound(key);
   }
   while (at) {
-    check_index_entry(index, at->recno, count);
+    check_index_entry(index, at->recno);
     load(at->recno);
     if (visible()) break;
     IndexGuard guard(index, access_ == Access::kShared, LockKind::kRead);
@@ -845,6 +878,7 @@ void Table::pack() {
   const int fd = ::dup(packed->fd());
   packed.reset();
   if (fd < 0) throw XbaseError(path_, std::string("cannot be reopened: ") + std::strerror(errno));
+  cache_count_ = 0;
   dbf_ = DbfFile::adopt(path_, fd, false);
   rebuild_indexes();
   go_top();
@@ -853,6 +887,7 @@ void Table::pack() {
 void Table::zap() {
   require_exclusive("zap");
   flush_record();
+  cache_count_ = 0;
   dbf_->truncate(0);
   if (dbt_) dbt_->reset();
   rebuild_indexes();

@@ -168,7 +168,8 @@ class Table : public RecordSource {
   bool visible() const;
   bool step(bool forward);
   bool edge(bool top);
-  static void check_index_entry(const OpenIndex& index, std::uint32_t recno, std::uint32_t count);
+  bool exists(std::uint32_t recno) const;
+  void check_index_entry(const OpenIndex& index, std::uint32_t recno) const;
   void check_writable() const;
   void require_exclusive(const char* what) const;
   int field_or_throw(std::string_view name) const;
@@ -206,6 +207,10 @@ class Table : public RecordSource {
   bool date_dirty_ = false;      // the header's update date is due
   bool file_locked_ = false;
   std::vector<std::uint32_t> record_locks_;
+  // Records read ahead in exclusive use: cache_count_ of them from cache_first_.
+  std::string cache_;
+  std::uint32_t cache_first_ = 0;
+  std::uint32_t cache_count_ = 0;
 };
 
 }  // namespace dz::xbase

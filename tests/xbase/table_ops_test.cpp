@@ -102,6 +102,24 @@ TEST_F(TableTest, NavigationFollowsXbaseEdges) {
   EXPECT_EQ(names(*t).size(), 4u);
 }
 
+TEST_F(TableTest, WalksSeeTheirOwnWrites) {
+  auto t = make();
+  for (int i = 0; i < 6; ++i) add(*t, std::to_string(i));
+  t->go_top();
+  t->skip();  // a walk in file order reads ahead
+  t->go_to(4);
+  t->put("NAME", std::string("changed"));
+  t->go_to(2);
+  t->skip(2);
+  EXPECT_EQ(name_of(*t), "changed");
+  add(*t, "added");
+  EXPECT_EQ(names(*t), (std::vector<std::string>{"0", "1", "2", "changed", "4", "5", "added"}));
+  t->go_to(2);
+  t->mark_deleted();
+  t->pack();
+  EXPECT_EQ(names(*t), (std::vector<std::string>{"0", "2", "changed", "4", "5", "added"}));
+}
+
 TEST_F(TableTest, FieldsKeepTheirStoredForm) {
   {
     auto t = make();
