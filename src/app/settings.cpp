@@ -185,57 +185,50 @@ std::string settings_file_text(const Settings& s) {
   std::string j16;
   for (const std::string& entry : s.j16_companies)
     j16 += (j16.empty() ? "" : ", ") + cp852_to_utf8(entry);
-  std::ostringstream out;
-  out << "# durezezi settings of this installation (UTF-8, key = value).\n"
-         "# Lines starting with # are comments; unknown keys are ignored.\n"
-         "# Relative program paths are taken from this directory; an empty value means none.\n"
-         "\n"
-         "# Tax number that replaces the company's in online test mode (file osateszt present).\n"
-         "test_tax_number = "
-      << s.test_tax_number
-      << "\n\n"
-         "# The software developer, as the online invoice reports and the notification\n"
-         "# screen name it: tax number (11 digits) and contact e-mail.\n"
-         "developer_tax_number = "
-      << s.developer_tax_number
-      << "\ndeveloper_email = " << ini_value(cp852_to_utf8(s.developer_email))
-      << "\n\n"
-         "# Companies that settle form J16, separated by commas: record numbers of\n"
-         "# DIVAVO/bfoceg.dbf (1, 002) or company names.\n"
-         "j16_companies = "
-      << ini_value(j16)
-      << "\n\n"
-         "# Print tool: prints list files and turns them into PDFs.\n"
-         "print_tool = "
-      << ini_value(s.print_tool.string())
-      << "\n"
-         "# Command the print tool hands a PDF to.\n"
-         "print_command = "
-      << ini_value(s.print_command)
-      << "\n"
-         "# Viewer for lists, XML and PDF files; empty: the program's own pager.\n"
-         "viewer = "
-      << ini_value(s.viewer.string())
-      << "\n"
-         "# Online invoice sender and the schema validator of the invoice data.\n"
-         "sender = "
-      << ini_value(s.sender.string()) << "\nvalidator = " << ini_value(s.validator.string())
-      << "\n"
-         "# Starter of the authority's form filler; empty: found through abevjavapath.cfg.\n"
-         "form_filler = "
-      << ini_value(s.form_filler.string())
-      << "\n\n"
-         "# Devices of the printer ports lpt1 to lpt3 (workstation printer codes 1 to 3).\n"
-         "lpt1 = "
-      << ini_value(s.printer_ports[0].string())
-      << "\nlpt2 = " << ini_value(s.printer_ports[1].string())
-      << "\nlpt3 = " << ini_value(s.printer_ports[2].string())
-      << "\n\n"
-         "# Access code of the workstations with right code 1, as a SHA-512 crypt hash;\n"
-         "# set it with durezezi-setup --access-code. Empty: no code is asked.\n"
-         "access_code_hash = "
-      << s.access_code_hash << "\n";
-  return out.str();
+  std::string out;
+  auto comment = [&](std::string_view text) { out.append(text).append("\n"); };
+  auto line = [&](std::string_view key, std::string_view value) {
+    out.append(key).append(" =");
+    if (!value.empty()) out.append(" ").append(ini_value(value));
+    out.append("\n");
+  };
+  comment("# durezezi settings of this installation (UTF-8, key = value).");
+  comment("# Lines starting with # are comments; unknown keys are ignored.");
+  comment("# Relative program paths are taken from this directory; an empty value means none.");
+  comment("");
+  comment("# Tax number that replaces the company's in online test mode (file osateszt present).");
+  line("test_tax_number", s.test_tax_number);
+  comment("");
+  comment("# The software developer, as the online invoice reports and the notification");
+  comment("# screen name it: tax number (11 digits) and contact e-mail.");
+  line("developer_tax_number", s.developer_tax_number);
+  line("developer_email", cp852_to_utf8(s.developer_email));
+  comment("");
+  comment("# Companies that settle form J16, separated by commas: record numbers of");
+  comment("# DIVAVO/bfoceg.dbf (1, 002) or company names.");
+  line("j16_companies", j16);
+  comment("");
+  comment("# Print tool: prints list files and turns them into PDFs.");
+  line("print_tool", s.print_tool.string());
+  comment("# Command the print tool hands a PDF to.");
+  line("print_command", s.print_command);
+  comment("# Viewer for lists, XML and PDF files; empty: the program's own pager.");
+  line("viewer", s.viewer.string());
+  comment("# Online invoice sender and the schema validator of the invoice data.");
+  line("sender", s.sender.string());
+  line("validator", s.validator.string());
+  comment("# Starter of the authority's form filler; empty: found through abevjavapath.cfg.");
+  line("form_filler", s.form_filler.string());
+  comment("");
+  comment("# Devices of the printer ports lpt1 to lpt3 (workstation printer codes 1 to 3).");
+  line("lpt1", s.printer_ports[0].string());
+  line("lpt2", s.printer_ports[1].string());
+  line("lpt3", s.printer_ports[2].string());
+  comment("");
+  comment("# Access code of the workstations with right code 1, as a SHA-512 crypt hash;");
+  comment("# set it with durezezi-setup --access-code. Empty: no code is asked.");
+  line("access_code_hash", s.access_code_hash);
+  return out;
 }
 
 bool Settings::settles_j16(long company_record, std::string_view company_name) const {

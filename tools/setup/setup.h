@@ -71,6 +71,7 @@ xbase::Structure program_table_structure(const std::vector<std::string>& worksta
 xbase::Structure afakod_structure();
 xbase::Structure irszam_structure();
 xbase::Structure kozterj_structure();
+xbase::Structure mentes_structure();  // the restore history in the program directory
 
 // KONYVTAR for a company name: its letters and digits without accents, upper
 // case, at most 8 characters ("Kökényesi Szeszfőzde" -> "KOKENYES").

@@ -1,0 +1,353 @@
+#include "setup/setup.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/paths.h"
+#include "app/settings.h"
+#include "core/cp852.h"
+#include "core/text.h"
+#include "data/catalogue.h"
+#include "data/indexes.h"
+#include "xbase/table.h"
+
+namespace dz::setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "dz-setup-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = fs::canonical(pattern);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::unique_ptr<xbase::Table> open(const fs::path& dbf) {
+  auto opened = xbase::Table::open(xbase::resolve_file_name(dbf), xbase::Access::kExclusive);
+  EXPECT_EQ(opened.status, xbase::OpenStatus::kOk) << dbf << ": " << opened.message;
+  return std::move(opened.table);
+}
+
+std::string text(const xbase::Table& t, std::string_view field) {
+  return std::string(trim(std::get<std::string>(t.get(field))));
+}
+
+Decimal number(const xbase::Table& t, std::string_view field) {
+  return std::get<Decimal>(t.get(field));
+}
+
+// Every record of a table by the trimmed value of one field.
+std::map<std::string, std::uint32_t> records_by(xbase::Table& t, std::string_view field) {
+  std::map<std::string, std::uint32_t> found;
+  for (t.go_top(); !t.eof(); t.skip()) found[text(t, field)] = t.recno();
+  return found;
+}
+
+// Every file under a directory with its bytes.
+std::map<fs::path, std::string> snapshot(const fs::path& dir) {
+  std::map<fs::path, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    std::ostringstream bytes;
+    if (entry.is_regular_file()) bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    files[entry.path()] = bytes.str();
+  }
+  return files;
+}
+
+class SetupTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp_ = new TempDir;
+    Options options;
+    options.root = tmp_->path() / "velorin";
+    options.year = 2023;
+    options.access_code = "Titok123";
+    if (const char* shared = std::getenv("DUREZEZI_SHARED"))
+      options.schemas_from = fs::path(shared) / "schemas" / "osa";
+    install_ = new Installation(create_installation(options));
+  }
+  static void TearDownTestSuite() {
+    delete install_;
+    delete tmp_;
+  }
+  static const Installation& install() { return *install_; }
+
+  static TempDir* tmp_;
+  static Installation* install_;
+};
+TempDir* SetupTest::tmp_ = nullptr;
+Installation* SetupTest::install_ = nullptr;
+
+TEST_F(SetupTest, EveryTableHasItsCatalogueStructure) {
+  EXPECT_EQ(install().year, install().root / "DIVAVO" / install().company_dir_name / "2023");
+  EXPECT_EQ(install().where, "00101");
+  int year_tables = 0;
+  for (const data::TableSpec& spec : data::catalogue()) {
+    if (!spec.checked_at_start) continue;
+    const fs::path dir = spec.home == data::Home::kYear ? install().year : install().program;
+    SCOPED_TRACE(spec.name);
+    auto table = open(dir / (spec.name + ".dbf"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->structure(), *data::wanted_structure(spec.name));
+    year_tables += spec.home == data::Home::kYear;
+  }
+  EXPECT_EQ(year_tables, 11);
+  // The template the start-up copies into a year.
+  EXPECT_EQ(open(install().program / "osalog.dbf")->structure(), *data::wanted_structure("osalog"));
+
+  // The movement tables start empty; the tax table with its opening record.
+  for (const char* empty : {"divavo", "szamla", "tetel", "log", "zvevo", "osalog"})
+    EXPECT_EQ(open(install().year / (std::string(empty) + ".dbf"))->record_count(), 0u) << empty;
+  auto tax = open(install().year / "adoelsz.dbf");
+  ASSERT_EQ(tax->record_count(), 1u);
+  tax->go_top();
+  EXPECT_EQ(std::get<Date>(tax->get("ADODATUM")), *Date::from_ymd(2023, 1, 1));
+}
+
+TEST_F(SetupTest, TheProgramFindsWhatItReadsAtStart) {
+  // The directories as a session started in the year finds them.
+  const auto paths = app::session_paths(install().year);
+  ASSERT_TRUE(paths);
+  EXPECT_EQ(paths->root, install().root);
+
+  auto param = open(install().root / "param.dbf");
+  ASSERT_EQ(param->record_count(), 1u);
+  param->go_top();
+  EXPECT_EQ(text(*param, "US"), "01");
+  EXPECT_FALSE(text(*param, "AZON").empty());
+  EXPECT_EQ(text(*param, "NYPORT"), "W");
+  EXPECT_EQ(text(*param, "KEPMER"), "");
+  for (const std::string& field : data::table_spec("param").fields_read)
+    EXPECT_GE(param->field_index(field), 0) << field;
+
+  auto rights = open(install().root / (std::string(kProgramTable) + ".dbf"));
+  const auto rows = records_by(*rights, "PRGNEV");
+  ASSERT_TRUE(rows.contains("DIVAVO"));
+  rights->go_to(rows.at("DIVAVO"));
+  EXPECT_EQ(text(*rights, "U01"), "2");
+
+  auto company = open(install().program / "bfoceg.dbf");
+  company->go_to(1);
+  const std::string dir = text(*company, "KONYVTAR");
+  EXPECT_EQ(dir, install().company_dir_name);
+  app::Paths with_company = *paths;
+  with_company.set_company(dir);
+  EXPECT_EQ(with_company.company, install().company);
+  const std::string tax_number = text(*company, "ADOSZ");
+  EXPECT_EQ(tax_number.size(), 11u);
+  EXPECT_EQ(tax_number.find_first_not_of("0123456789"), std::string::npos);
+
+  // Settings with the access code's hash, never the code itself.
+  const app::Settings settings = app::load_settings(install().root);
+  EXPECT_TRUE(settings.access_code_matches("Titok123"));
+  EXPECT_FALSE(settings.access_code_matches("Titok124"));
+  std::ifstream ini(install().root / "durezezi.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ini), {}).find("Titok123"),
+            std::string::npos);
+
+  // The sender's directory, with the schemas when the test was given them.
+  EXPECT_TRUE(fs::is_directory(app::map_path(*paths, "\\VELORIN\\OSA")));
+  if (std::getenv("DUREZEZI_SHARED")) {
+    EXPECT_TRUE(fs::exists(install().root / "OSA" / "invoiceData.xsd"));
+  }
+}
+
+TEST_F(SetupTest, VatCodesCarryWhatInvoicesNeed) {
+  auto vat = open(install().root / "afakod.dbf");
+  const auto codes = records_by(*vat, "MK");
+  for (const char* code : {"27", "18", "5", "0", "MN", "AK", "AJ", "NF", "FO", "KH"}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(codes.contains(code));
+    vat->go_to(codes.at(code));
+    EXPECT_FALSE(text(*vat, "LEIRAS").empty());
+    // Exempt and out-of-scope codes are reported with their case code.
+    const bool percentage =
+        std::string(",5,18,27,").find(std::string(",") + code + ",") != std::string::npos;
+    if (!percentage && std::string_view(code) != "FO") {
+      EXPECT_FALSE(text(*vat, "VATCASE").empty());
+    }
+    // KH is the one left out of the sales list.
+    EXPECT_EQ(text(*vat, "HVK").find('V') != std::string::npos, std::string_view(code) != "KH");
+    EXPECT_TRUE(text(*vat, "VEGE").empty());
+  }
+
+  // Every item's VAT code is one an invoice line may take.
+  auto items = open(install().year / "cikk.dbf");
+  for (items->go_top(); !items->eof(); items->skip()) {
+    SCOPED_TRACE(text(*items, "CIKKSZAM"));
+    const std::string code = text(*items, "AFAKULCS");
+    ASSERT_TRUE(codes.contains(code));
+    vat->go_to(codes.at(code));
+    EXPECT_NE(text(*vat, "HVK").find('V'), std::string::npos);
+  }
+}
+
+TEST_F(SetupTest, MasterDataForTheFirstJobs) {
+  auto items = open(install().year / "cikk.dbf");
+  const auto item = records_by(*items, "CIKKSZAM");
+  for (const char* code : {"01", "02", "50"}) ASSERT_TRUE(item.contains(code)) << code;
+  items->go_to(item.at("50"));
+  EXPECT_EQ(text(*items, "AFAKULCS"), "AK");
+
+  auto constants = open(install().year / "konst.dbf");
+  ASSERT_EQ(constants->record_count(), 1u);
+  constants->go_top();
+  EXPECT_EQ(text(*constants, "KONSEV"), "2023");
+  for (const char* field : {"IAVB", "UAVB", "ISZI", "USZI", "ISZ", "USZ"})
+    EXPECT_FALSE(text(*constants, field).empty()) << field;
+  EXPECT_LT(text(*constants, "IAVB"), text(*constants, "UAVB"));
+  EXPECT_LT(text(*constants, "ISZI"), text(*constants, "USZI"));
+  EXPECT_LT(text(*constants, "ISZ"), text(*constants, "USZ"));
+  EXPECT_LT(number(*constants, "KSZADO"), number(*constants, "NSZADO"));
+  EXPECT_FALSE(number(*constants, "KSZADO").is_zero());
+  // The net prices of the fee items are the constants' gross fees less 27 %.
+  const Decimal vat = *Decimal::parse("1.27");
+  for (const auto& [code, fee] : {std::pair{"01", "FOZDIJ"}, std::pair{"02", "FOZDIJ2"}}) {
+    items->go_to(item.at(code));
+    EXPECT_EQ((number(*items, "EAR") * vat).round(2), number(*constants, fee)) << code;
+  }
+
+  auto kinds = open(install().year / "cefre.dbf");
+  const auto kind = records_by(*kinds, "CEFREP");
+  for (const char* name : {"ALMA", "KORTE", "SZILVA", "BARACK", "MEGGY", "BIRS"}) {
+    ASSERT_TRUE(kind.contains(name)) << name;
+    kinds->go_to(kind.at(name));
+    EXPECT_EQ(text(*kinds, "VTSZ").size(), 8u) << name;
+  }
+
+  auto customers = open(install().year / "vevo.dbf");
+  EXPECT_GE(customers->record_count(), 10u);
+  EXPECT_EQ(records_by(*customers, "VSZKOD").size(), customers->record_count());  // codes unique
+  for (customers->go_top(); !customers->eof(); customers->skip()) {
+    EXPECT_FALSE(text(*customers, "VSZNEV").empty());
+    EXPECT_EQ(text(*customers, "IRSZAM").size(), 4u);
+    EXPECT_NE(std::string("PAV").find(text(*customers, "VFM")), std::string::npos);
+  }
+}
+
+TEST_F(SetupTest, CatalogueIndexesBuildOverTheData) {
+  TempDir other;
+  Options options;
+  options.root = other.path() / "root";
+  options.year = 2024;
+  const Installation fresh = create_installation(options);
+  for (const data::TableSpec* spec : data::session_tables()) {
+    SCOPED_TRACE(spec->name);
+    auto table = open(fresh.year / (spec->name + ".dbf"));
+    data::open_indexes(*table, *spec);
+  }
+  auto customers = open(fresh.year / "vevo.dbf");
+  data::open_indexes(*customers, data::table_spec("vevo"));
+  customers->set_order(2);  // HUNGORD(vsznev)
+  customers->go_top();
+  EXPECT_EQ(text(*customers, "VSZNEV"), "Hegyalja Gyümölcsös Bt."_cp);
+  customers->set_order(1);
+  EXPECT_TRUE(customers->seek("1003"));
+}
+
+TEST(Setup, RefusesAnExistingInstallationAndTouchesNothing) {
+  TempDir tmp;
+  Options options;
+  options.root = tmp.path() / "root";
+  create_installation(options);
+  const auto before = snapshot(tmp.path());
+
+  EXPECT_THROW(create_installation(options), SetupError);
+  options.year = 2020;
+  options.company_name = "Másik Kft."_cp;
+  EXPECT_THROW(create_installation(options), SetupError);
+
+  // The command line says so with exit status 1.
+  const char* bin = std::getenv("DUREZEZI_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string command = (fs::path(bin) / "durezezi-setup").string() + " " +
+                              options.root.string() + " >/dev/null 2>" +
+                              (tmp.path() / "err.txt").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream err(tmp.path() / "err.txt");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(err), {}).find("not empty"),
+            std::string::npos);
+  fs::remove(tmp.path() / "err.txt");
+
+  // A single stray file makes a root an existing one too.
+  const fs::path other = tmp.path() / "other";
+  fs::create_directory(other);
+  std::ofstream(other / "notes.txt") << "keep me";
+  options.root = other;
+  EXPECT_THROW(create_installation(options), SetupError);
+
+  fs::remove_all(other);
+  EXPECT_EQ(snapshot(tmp.path()), before);  // no byte changed, nothing left beside
+}
+
+TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
+  TempDir tmp;
+  const fs::path bin = tmp.path() / "bin";
+  fs::create_directory(bin);
+  std::ofstream(bin / "kpw") << "#!/bin/sh\n";
+  std::ofstream(bin / "osa3") << "#!/bin/sh\n";
+
+  Options options;
+  options.root = tmp.path() / "root";
+  fs::create_directory(options.root);  // an empty directory is taken
+  options.programs_from = bin;
+  options.demo_data = false;
+  options.company_name = "Szilvás Pálinkaház Bt."_cp;
+  const Installation done = create_installation(options);
+
+  EXPECT_EQ(done.company_dir_name, "SZILVASP");
+  EXPECT_EQ(done.year_text, std::to_string(Date::today().year()));
+  const std::set<std::string> installed(done.installed_programs.begin(),
+                                        done.installed_programs.end());
+  EXPECT_EQ(installed, (std::set<std::string>{"kpw", "OSA/osa3"}));
+  for (const fs::path& program : {done.root / "kpw", done.root / "OSA" / "osa3"})
+    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  // Without demo data the masters hold just what the program needs.
+  EXPECT_EQ(open(done.year / "vevo.dbf")->record_count(), 0u);
+  EXPECT_EQ(open(done.year / "cefre.dbf")->record_count(), 0u);
+  auto items = open(done.year / "cikk.dbf");
+  EXPECT_EQ(records_by(*items, "CIKKSZAM").size(), 3u);
+  auto company = open(done.program / "bfoceg.dbf");
+  company->go_to(1);
+  EXPECT_EQ(text(*company, "CEGNEV"), "Szilvás Pálinkaház Bt."_cp);
+
+  // Options that cannot make an installation leave no trace.
+  const auto before = snapshot(tmp.path());
+  for (auto bad :
+       {+[](Options& o) { o.year = 1800; },
+        +[](Options& o) { o.company_name = std::string(31, 'x'); },
+        +[](Options& o) { o.access_code = "short"; }, +[](Options& o) { o.right_code = "x"; },
+        +[](Options& o) { o.schemas_from = "/nonexistent/schemas"; }}) {
+    Options wrong;
+    wrong.root = tmp.path() / "new";
+    bad(wrong);
+    EXPECT_THROW(create_installation(wrong), SetupError);
+  }
+  EXPECT_EQ(snapshot(tmp.path()), before);
+}
+
+}  // namespace
+}  // namespace dz::setup
