@@ -125,7 +125,8 @@ class NtxIndex::Impl {
   std::unordered_map<std::uint32_t, Node> cache;
   std::optional<std::size_t> count;
   bool header_dirty = false;
-  bool broken = false;  // a fault met while changing the tree: never write again
+  std::vector<std::uint32_t> dirty_pages;  // may repeat; a page's flag says
+  bool broken = false;                     // a fault met while changing the tree: never write again
 
   [[noreturn]] void damaged(const std::string& what) const { throw XbaseError(path, what); }
 
@@ -336,15 +337,23 @@ class NtxIndex::Impl {
     Node& n = cache[off];
     n.items.clear();
     n.children.assign(1, 0);
-    n.dirty = true;
+    n.dirty = false;
+    mark(off);
     return off;
+  }
+
+  void mark(std::uint32_t off) {
+    Node& n = cache.at(off);
+    if (n.dirty) return;
+    n.dirty = true;
+    dirty_pages.push_back(off);
   }
 
   void release(std::uint32_t off) {
     Node& n = cache[off];
     n.items.clear();
     n.children.assign(1, header.free);
-    n.dirty = true;
+    mark(off);
     header.free = off;
     header_dirty = true;
   }
@@ -355,15 +364,18 @@ class NtxIndex::Impl {
   // index order (false ... false true ... true).
   template <class After>
   std::optional<IndexEntry> first_where(After after) const {
-    std::optional<IndexEntry> best;
+    // Cached pages stay where they are while pages are added, so the best
+    // item so far can be held by address and copied once.
+    const IndexEntry* best = nullptr;
     std::uint32_t off = header.root;
     for (int depth = 0;; ++depth) {
       if (depth > kMaxDepth) damaged("the tree is deeper than " + std::to_string(kMaxDepth));
       const Node& n = node(off);
-      const auto it = std::find_if(n.items.begin(), n.items.end(), after);
+      const auto it = std::partition_point(n.items.begin(), n.items.end(),
+                                           [&](const IndexEntry& x) { return !after(x); });
       const auto i = static_cast<std::size_t>(it - n.items.begin());
-      if (it != n.items.end()) best = *it;
-      if (n.leaf()) return best;
+      if (it != n.items.end()) best = &*it;
+      if (n.leaf()) return best ? std::optional<IndexEntry>(*best) : std::nullopt;
       off = n.children[i];
     }
   }
@@ -371,15 +383,15 @@ class NtxIndex::Impl {
   // The largest entry for which `before` holds (true ... true false ... false).
   template <class Before>
   std::optional<IndexEntry> last_where(Before before) const {
-    std::optional<IndexEntry> best;
+    const IndexEntry* best = nullptr;
     std::uint32_t off = header.root;
     for (int depth = 0;; ++depth) {
       if (depth > kMaxDepth) damaged("the tree is deeper than " + std::to_string(kMaxDepth));
       const Node& n = node(off);
-      const auto it = std::find_if_not(n.items.begin(), n.items.end(), before);
+      const auto it = std::partition_point(n.items.begin(), n.items.end(), before);
       const auto i = static_cast<std::size_t>(it - n.items.begin());
-      if (i > 0) best = n.items[i - 1];
-      if (n.leaf()) return best;
+      if (i > 0) best = &n.items[i - 1];
+      if (n.leaf()) return best ? std::optional<IndexEntry>(*best) : std::nullopt;
       off = n.children[i];
     }
   }
@@ -414,8 +426,8 @@ class NtxIndex::Impl {
     for (;;) {
       if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
       Node& n = node(off);
-      auto it = std::find_if(n.items.begin(), n.items.end(),
-                             [&](const IndexEntry& x) { return compare(x, e) >= 0; });
+      auto it = std::partition_point(n.items.begin(), n.items.end(),
+                                     [&](const IndexEntry& x) { return compare(x, e) < 0; });
       if (it != n.items.end() && compare(*it, e) == 0) return false;
       const auto i = static_cast<std::size_t>(it - n.items.begin());
       path_down.push_back({off, i});
@@ -432,7 +444,7 @@ class NtxIndex::Impl {
       n.items.insert(n.items.begin() + static_cast<std::ptrdiff_t>(step.child), carry);
       n.children.insert(n.children.begin() + static_cast<std::ptrdiff_t>(step.child) + 1,
                         carry_right);
-      n.dirty = true;
+      mark(step.page);
       if (static_cast<int>(n.items.size()) <= header.max_items) {
         if (count) ++*count;
         return true;
@@ -468,8 +480,8 @@ class NtxIndex::Impl {
     for (;;) {
       if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
       Node& n = node(off);
-      auto it = std::find_if(n.items.begin(), n.items.end(),
-                             [&](const IndexEntry& x) { return compare(x, e) >= 0; });
+      auto it = std::partition_point(n.items.begin(), n.items.end(),
+                                     [&](const IndexEntry& x) { return compare(x, e) < 0; });
       const auto i = static_cast<std::size_t>(it - n.items.begin());
       if (it != n.items.end() && compare(*it, e) == 0) {
         path_down.push_back({off, i});
@@ -485,7 +497,7 @@ class NtxIndex::Impl {
       Node& n = node(found.page);
       n.items.erase(n.items.begin() + static_cast<std::ptrdiff_t>(found.child));
       n.children.pop_back();
-      n.dirty = true;
+      mark(found.page);
     } else {
       // Take the predecessor from the rightmost leaf of the left subtree.
       std::uint32_t down = node(found.page).children[found.child];
@@ -500,10 +512,10 @@ class NtxIndex::Impl {
       if (leaf.items.empty()) damaged(page_name(down) + " is an empty leaf inside the tree");
       Node& holder = node(found.page);
       holder.items[found.child] = leaf.items.back();
-      holder.dirty = true;
+      mark(found.page);
       leaf.items.pop_back();
       leaf.children.pop_back();
-      leaf.dirty = true;
+      mark(down);
       path_down.back().child = leaf.items.size();
     }
     if (count) --*count;
@@ -523,8 +535,8 @@ class NtxIndex::Impl {
       const std::size_t ci = up.child;
       const std::uint32_t left_off = ci > 0 ? parent.children[ci - 1] : 0;
       const std::uint32_t right_off = ci < parent.items.size() ? parent.children[ci + 1] : 0;
-      parent.dirty = true;
-      n.dirty = true;
+      mark(up.page);
+      mark(off);
       if (left_off) {
         Node& left = node(left_off);
         if (left.items.size() > half) {
@@ -533,7 +545,7 @@ class NtxIndex::Impl {
           parent.items[ci - 1] = left.items.back();
           left.items.pop_back();
           left.children.pop_back();
-          left.dirty = true;
+          mark(left_off);
           return;
         }
       }
@@ -545,7 +557,7 @@ class NtxIndex::Impl {
           parent.items[ci] = right.items.front();
           right.items.erase(right.items.begin());
           right.children.erase(right.children.begin());
-          right.dirty = true;
+          mark(right_off);
           return;
         }
       }
@@ -559,7 +571,7 @@ class NtxIndex::Impl {
       into.items.push_back(parent.items[sep]);
       into.items.insert(into.items.end(), from.items.begin(), from.items.end());
       into.children.insert(into.children.end(), from.children.begin(), from.children.end());
-      into.dirty = true;
+      mark(into_off);
       if (static_cast<int>(into.items.size()) > header.max_items)
         damaged(page_name(into_off) + " overflows on merging");
       parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(sep));
@@ -577,17 +589,17 @@ class NtxIndex::Impl {
   }
 
   void flush() {
-    bool any = header_dirty;
-    for (const auto& [off, n] : cache) any = any || n.dirty;
-    if (!any) return;
+    if (!header_dirty && dirty_pages.empty()) return;
     if (broken) throw XbaseError(path, "not written after an earlier fault");
     Page raw;
-    for (auto& [off, n] : cache) {
-      if (!n.dirty) continue;
-      encode(n, raw);
+    for (std::uint32_t off : dirty_pages) {
+      auto it = cache.find(off);
+      if (it == cache.end() || !it->second.dirty) continue;
+      encode(it->second, raw);
       write_raw(off, raw);
-      n.dirty = false;
+      it->second.dirty = false;
     }
+    dirty_pages.clear();
     ++header.version;
     write_header();
     header_dirty = false;
@@ -781,7 +793,6 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
       Node& root = impl->cache[next_page];
       root.items = std::move(level);
       root.children = std::move(children);
-      root.dirty = true;
       next_page += kPage;
       break;
     }
@@ -800,7 +811,6 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
           std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(pos + take)));
       page.children.assign(children.begin() + static_cast<std::ptrdiff_t>(pos),
                            children.begin() + static_cast<std::ptrdiff_t>(pos + take + 1));
-      page.dirty = true;
       up_children.push_back(next_page);
       if (next_page > 0xFFFFFFFFu - 2 * kPage) throw XbaseError(ntx, "index file over 4 GB");
       next_page += kPage;
@@ -825,7 +835,6 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
     for (auto& [off, node] : impl->cache) {
       impl->encode(node, raw);
       std::memcpy(image.data() + off, raw.data(), kPage);
-      node.dirty = false;
     }
     h.signature = h.for_condition.empty() ? kSignature : kSignatureWithFor;
     impl->write_header();  // also fills h.raw
@@ -955,6 +964,7 @@ bool NtxIndex::refresh() {
   if (get16(raw.data() + 2) == i.header.version && get32(raw.data() + 4) == i.header.root)
     return false;
   i.cache.clear();
+  i.dirty_pages.clear();
   i.count.reset();
   i.read_header();
   return true;
