@@ -1062,7 +1062,8 @@ std::unique_ptr<Table::OpenIndex> Table::compile_index(const fs::path& file,
     auto index =
         std::make_unique<OpenIndex>(file, std::move(ntx), std::move(key), std::move(condition));
     if (access_ == Access::kShared) {
-      index->lock_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      bool read_only = false;  // a write lock needs a descriptor open for writing
+      index->lock_fd = open_table_file(file, read_only);
       if (index->lock_fd < 0)
         throw XbaseError(file, std::string("cannot be opened: ") + std::strerror(errno));
     }

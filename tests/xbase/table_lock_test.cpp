@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "table_test_support.h"
+#include "xbase/ntx_index.h"
 
 namespace dz::xbase {
 namespace {
@@ -140,6 +141,61 @@ TEST_F(LockTest, AppendsHoldTheNewRecord) {
   mine->go_to(5);
   EXPECT_EQ(mine->raw(0), "them");
   EXPECT_EQ(other_lock(4), 1);
+}
+
+TEST_F(LockTest, SharedIndexesFollowEachOthersChanges) {
+  {
+    auto t = open_or_fail(dir / "t");
+    t->create_index(dir / "byname", "NAME");
+  }
+  auto open_shared = [&] {
+    auto t = open_or_fail(dir / "t", Access::kShared);
+    t->open_index(dir / "byname");
+    return t;
+  };
+  auto a = open_shared();
+  auto b = open_shared();
+  ASSERT_TRUE(a->append_locked());
+  a->put("NAME", std::string("kiwi"));
+  a->unlock();
+  ASSERT_TRUE(b->seek("kiwi"));
+  EXPECT_EQ(b->recno(), 4u);
+  ASSERT_TRUE(b->lock_record());
+  b->put("NAME", std::string("ab"));
+  b->unlock();
+  a->go_top();
+  EXPECT_EQ(a->raw(0), "    ");  // the three blank records come first
+  a->seek("ab");
+  EXPECT_TRUE(a->found());
+  EXPECT_FALSE(a->seek("kiwi"));
+
+  // Two workstations appending at once leave one sound index.
+  constexpr int kEach = 150;
+  auto append_many = [&](char letter) {
+    auto t = open_shared();
+    for (int i = 0; i < kEach;) {
+      if (!t->append_locked()) continue;
+      t->put("NAME", std::string(1, letter) + std::to_string(i));
+      t->unlock();
+      ++i;
+    }
+    return 0;
+  };
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(append_many('c'));
+  append_many('p');
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  a.reset();
+  b.reset();
+
+  auto t = open_or_fail(dir / "t");
+  t->open_index(dir / "byname");
+  ASSERT_EQ(t->record_count(), 4u + 2 * kEach);
+  EXPECT_EQ(t->index(1)->check(t->record_count()), std::vector<std::string>{});
+  EXPECT_EQ(t->index(1)->size(), t->record_count());
+  for (const char* key : {"c0 ", "c149", "p0 ", "p149"}) EXPECT_TRUE(t->seek(key)) << key;
 }
 
 }  // namespace
