@@ -1,0 +1,153 @@
+// Runs the real program in a real terminal (tmux): set up an installation,
+// start it in the year directory, answer the date question, open two
+// drop-downs, leave with " Vége ", and read back the screens and the run log.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/date.h"
+#include "core/text.h"
+#include "setup/setup.h"
+#include "xbase/table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  std::array<char, 4096> buf;
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get()))
+    out.append(buf.data(), n);
+  return out;
+}
+
+fs::path program_binary() {
+  if (const char* bin = std::getenv("DUREZEZI_BIN")) return fs::path(bin) / "durezezi";
+  return fs::read_symlink("/proc/self/exe").parent_path() / "durezezi";
+}
+
+class Tmux {
+ public:
+  explicit Tmux(const fs::path& dir) : socket_((dir / "sock").string()) {}
+  ~Tmux() { tmux("kill-server"); }
+  std::string tmux(const std::string& args) {
+    return run("tmux -u -f /dev/null -S '" + socket_ + "' " + args + " 2>&1");
+  }
+  std::string screen() { return tmux("capture-pane -p -t dz"); }
+  void keys(const std::string& keys) { tmux("send-keys -t dz " + keys); }
+  // Waits until `ready` holds (the program runs on its own).
+  template <typename Ready>
+  bool wait_until(Ready ready) {
+    for (int i = 0; i < 200; ++i) {
+      if (ready()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool wait_for(const std::string& text) {
+    return wait_until([&] { return screen().find(text) != std::string::npos; });
+  }
+
+ private:
+  std::string socket_;
+};
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dz-app-tmux-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+TEST_F(TerminalTest, StartMenusAndExitInARealTerminal) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  const fs::path program = program_binary();
+  ASSERT_TRUE(fs::exists(program)) << program;
+  dz::setup::Options options;
+  options.root = dir_ / "root";
+  options.year = 2024;
+  options.company_name = dz::utf8_to_cp852("Próba Pálinkafőzde Bt.");
+  const dz::setup::Installation inst = dz::setup::create_installation(options);
+  const fs::path exit_file = dir_ / "exit";
+
+  // A script starts the program in the year directory, reports its exit
+  // code into a file and keeps the pane open.
+  const fs::path script = dir_ / "run.sh";
+  std::ofstream(script) << "cd '" << inst.year.string() << "' || exit 1\n"
+                        << "env -u DUREZEZI_ROOT TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '"
+                        << program.string() << "' " << inst.where << " " << inst.year_text << "\n"
+                        << "echo $? > '" << exit_file.string() << "'\nsleep 60\n";
+  Tmux t(dir_);
+  t.tmux("new-session -d -s dz -x 90 -y 27 \"sh '" + script.string() + "'\"");
+
+  // The start-up screen with the date question.
+  ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
+  std::string s = t.screen();
+  EXPECT_NE(s.find("B é r f ő z é s"), std::string::npos) << s;
+  EXPECT_NE(s.find("▓▓╔═══"), std::string::npos) << s;
+  EXPECT_NE(s.find("Próba Pálinkafőzde Bt."), std::string::npos) << s;
+  EXPECT_NE(s.find(inst.year.string()), std::string::npos) << s;
+  EXPECT_NE(s.find("V02. 02"), std::string::npos) << s;
+
+  // Today's date is taken as it stands.
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();
+  s = t.screen();
+  EXPECT_NE(s.find("Durezezi 2024"), std::string::npos) << s;
+  EXPECT_NE(s.find(" Számlázás "), std::string::npos) << s;
+  EXPECT_NE(s.find("║════"), std::string::npos) << s;
+  EXPECT_TRUE(fs::exists(inst.year / "gond.baj"));
+
+  // Enter opens the highlighted Forgalom, Right the Számlázás drop-down.
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Főzés adatok")) << t.screen();
+  EXPECT_NE(t.screen().find("NAV_J22 bevallás"), std::string::npos) << t.screen();
+  t.keys("Right");
+  ASSERT_TRUE(t.wait_for("Készítés, nyomtatás")) << t.screen();
+  EXPECT_EQ(t.screen().find("Főzés adatok"), std::string::npos) << t.screen();
+
+  // Back to the bar, across to " Vége ".
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_until([&] { return t.screen().find("Készítés") == std::string::npos; }))
+      << t.screen();
+  t.keys("Right Right Right Enter");
+  ASSERT_TRUE(t.wait_until([&] { return fs::exists(exit_file); })) << t.screen();
+  std::ifstream in(exit_file);
+  std::string code;
+  in >> code;
+  EXPECT_EQ(code, "0");
+
+  // The run is complete: the marker is gone and the run log's record has its end.
+  EXPECT_FALSE(fs::exists(inst.year / "gond.baj"));
+  auto log = dz::xbase::Table::open(inst.year / "log.dbf", dz::xbase::Access::kShared);
+  ASSERT_TRUE(log.table) << log.message;
+  ASSERT_EQ(log.table->record_count(), 1u);
+  log.table->go_to(1);
+  EXPECT_EQ(std::get<dz::Date>(log.table->get("SDATE")), dz::Date::today());
+  EXPECT_EQ(std::get<dz::Date>(log.table->get("EDATE")), dz::Date::today());
+  EXPECT_EQ(dz::trim(std::get<std::string>(log.table->get("ETIME"))).size(), 8u);
+  EXPECT_FALSE(dz::trim(std::get<std::string>(log.table->get("USER"))).empty());
+}
+
+}  // namespace
