@@ -18,6 +18,7 @@
 
 #include "app/exit.h"
 #include "app/session.h"
+#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/child_holder.h"
@@ -547,6 +548,40 @@ TEST_F(StartupTest, CompanyVariables) {
   ASSERT_EQ(start({term::key::kEnter}, "00901"), StartResult::kReady);
   EXPECT_TRUE(session_->CEGN.empty());
   EXPECT_TRUE(session_->CEGUT.empty());
+}
+
+TEST_F(StartupTest, AnErrorAfterTheMarkerEndsThroughTheHandler) {
+  install();
+  session_hooks().BIZSZERK = [](Session&) {
+    CallLevel level("BIZSZERK");
+    throw std::runtime_error("the number ranges cannot be read");
+  };
+  session();
+  backend_->type({term::key::kEnter, term::key::kEnter});  // the date, then Quit
+  StartOptions o;
+  o.working_dir = inst_.year;
+  std::string errout;
+  o.error_output = [&](const std::string& text) { errout += text; };
+  const int code = run_program(*console_, {inst_.where, inst_.year_text}, o);
+  session_hooks().BIZSZERK = nullptr;
+  EXPECT_EQ(code, 1);
+  std::ifstream in(inst_.year / "hiba.prn", std::ios::binary);
+  const std::string report(std::istreambuf_iterator<char>(in), {});
+  EXPECT_TRUE(
+      report.starts_with("Error BASE/???"
+                         "  the number ranges cannot be read\r\n"))
+      << report;
+  EXPECT_NE(report.find("\r\nCalled from  BIZSZERK ("), std::string::npos) << report;
+  EXPECT_NE(report.find("\r\nCalled from  DIVAVO ("), std::string::npos) << report;
+  // The error output holds the same lines.
+  std::string lines = report;
+  std::erase(lines, '\r');
+  EXPECT_EQ(errout, cp852_to_utf8(lines));
+  EXPECT_TRUE(fs::exists(inst_.year / "gond.baj"));
+  // The run log keeps the start of the run only.
+  auto log = open_table(inst_.year / "log.dbf");
+  log->go_bottom();
+  EXPECT_TRUE(std::get<Date>(log->get("EDATE")).empty());
 }
 
 TEST(StreetLine, SixSteps) {
