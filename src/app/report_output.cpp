@@ -1,0 +1,237 @@
+#include "app/report_output.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/session_error.h"
+#include "core/cp852.h"
+#include "core/process.h"
+#include "core/text.h"
+#include "report/pager.h"
+
+namespace dz::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string cp852_of(const fs::path& path) {
+  try {
+    return utf8_to_cp852(path.string(), true);
+  } catch (const ConversionError&) {
+    return path.string();
+  }
+}
+
+// A message with a path that may not fit the message row keeps the path's
+// end, where the file's name is.
+std::string message_with_path(const Session& s, std::string_view text, const fs::path& path) {
+  const std::string shown = cp852_of(path);
+  const std::size_t room = static_cast<std::size_t>(s.screen().MXO + 1);
+  if (text.size() + shown.size() <= room || text.size() + 3 >= room)
+    return std::string(text) + shown;
+  return std::string(text) + "..." + shown.substr(shown.size() - (room - text.size() - 3));
+}
+
+// The file a list or document name means: in the year directory unless the
+// name says otherwise, found whatever the case of its letters.
+std::optional<fs::path> file_of(const Session& s, std::string_view file_name) {
+  try {
+    return map_path(s.paths, file_name);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;  // a name leading out of the installation
+  }
+}
+
+// The file exists, or the user is told it does not.
+std::optional<fs::path> existing_file(Session& s, std::string_view file_name) {
+  const std::optional<fs::path> file = file_of(s, file_name);
+  std::error_code ec;
+  if (!file || !fs::is_regular_file(*file, ec)) {
+    s.kit.ALU(std::string("Nem található: "_cp) + std::string(trim(file_name)));
+    return std::nullopt;
+  }
+  return file;
+}
+
+fs::path find_program(const fs::path& root, const fs::path& setting) {
+  fs::path file;
+  try {
+    file = Settings::program_file(root, setting);
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+  std::error_code ec;
+  if (file.empty() || setting.is_absolute() || fs::exists(file, ec)) return file;
+  // Not installed in the root: a program built with this one sits beside it.
+  const fs::path own = own_program_directory();
+  if (!own.empty()) {
+    const fs::path beside = own / setting;
+    if (fs::exists(beside, ec)) return beside;
+  }
+  return file;
+}
+
+void send_to_port(Session& s, const fs::path& file) {
+  const std::optional<fs::path> device = s.settings.printer_device(s.LPORT);
+  if (!device) {
+    s.kit.ALU(std::string("Ismeretlen nyomtató: "_cp) + s.LPORT);
+    return;
+  }
+  for (;;) {
+    try {
+      report::copy_to_device(file, *device);
+      return;
+    } catch (const std::system_error& e) {
+      ErrorInfo info;
+      info.gencode = kErrorPrinter;
+      info.subsystem = "TERM";
+      info.description = std::string("Nyomtató hiba"_cp);
+      info.filename = s.LPORT;
+      info.operation = "COPY";
+      info.oscode = e.code().value();
+      info.can_retry = true;
+      if (handle_error(info) != ErrorAnswer::kRetry) return;
+    }
+  }
+}
+
+void send_to_pdf(Session& s, const fs::path& file) {
+  const report::OutputPrograms programs = output_programs(s);
+  const report::RouteResult made = report::make_pdf(programs, file);
+  if (!made) {
+    s.kit.ALU(made.message);
+    return;
+  }
+  if (s.VIEW) {
+    const report::RouteResult shown = report::view_with_viewer(programs, made.pdf);
+    if (!shown) s.kit.ALU(shown.message);
+    return;
+  }
+  // Nothing here opens PDFs: the user is told where to find it.
+  s.kit.ALU(message_with_path(s, "PDF: "_cp, made.pdf));
+}
+
+// F1 is taken away while a file is shown and given back afterwards, also
+// when the showing fails.
+class F1Away {
+ public:
+  explicit F1Away(term::Console& console)
+      : console_(console), saved_(console.bindings().remove(term::key::kF1)) {}
+  ~F1Away() {
+    if (saved_) console_.bindings().set(term::key::kF1, saved_);
+  }
+  F1Away(const F1Away&) = delete;
+  F1Away& operator=(const F1Away&) = delete;
+
+ private:
+  term::Console& console_;
+  term::KeyAction saved_;
+};
+
+}  // namespace
+
+report::OutputPrograms output_programs(Session& s) {
+  report::OutputPrograms programs;
+  programs.print_tool = find_program(s.paths.root, s.settings.print_tool);
+  if (s.VIEW) programs.viewer = find_program(s.paths.root, s.settings.viewer);
+  programs.print_command = s.settings.print_command;
+  term::Console& console = s.kit.console();
+  programs.hand_over = [&console] { console.suspend(); };
+  programs.take_back = [&console] { console.resume(); };
+  return programs;
+}
+
+bool ANYOMKER(Session& s) {
+  s.PDFBE = s.KEPRE = s.ANYOM = false;
+  ui::KitState& v = s.screen();
+  v.MFEL = 2;
+  s.kit.ALKERD(0, "", {"Nyomtatóra"_cp, "Képernyöre"_cp, "PDF-be"_cp});
+  s.KEPRE = v.MFEL == 2;
+  s.PDFBE = v.MFEL == 3;
+  s.ANYOM = v.MFEL == 1;
+  return s.ANYOM;
+}
+
+void KINYOM(Session& s, std::string_view file_name) {
+  CallLevel level("KINYOM");
+  if (s.ANYOM) {
+    const std::optional<fs::path> file = existing_file(s, file_name);
+    if (!file) return;
+    if (report::is_printer_port(s.LPORT)) {
+      send_to_port(s, *file);
+    } else {
+      const report::RouteResult printed = report::print_with_tool(output_programs(s), *file);
+      if (!printed) s.kit.ALU(printed.message);
+    }
+  } else if (s.KEPRE) {
+    OLVAS(s, file_name);
+  } else if (s.PDFBE) {
+    const std::optional<fs::path> file = existing_file(s, file_name);
+    if (file) send_to_pdf(s, *file);
+  }
+}
+
+void OLVAS(Session& s, std::string_view file_name) {
+  if (trim(file_name).empty()) return;
+  CallLevel level("OLVAS");
+  term::Console& console = s.kit.console();
+  term::Screen& screen = console.screen();
+  std::string failure;
+  {
+    const term::ScreenArea saved = screen.save();
+    F1Away f1(console);
+    const std::optional<fs::path> file = file_of(s, file_name);
+    std::error_code ec;
+    if (!file || !fs::is_regular_file(*file, ec)) {
+      failure = std::string("Nem található: "_cp) + std::string(trim(file_name));
+    } else if (s.VIEW) {
+      const report::RouteResult shown = report::view_with_viewer(output_programs(s), *file);
+      if (!shown) failure = shown.message;
+    } else if (lower(file->extension().string()) == ".pdf") {
+      // The pager shows text; a PDF needs a viewer, so say where it is.
+      failure = message_with_path(s, "PDF: "_cp, *file);
+    } else {
+      try {
+        report::page_file(console, *file);
+      } catch (const std::system_error& e) {
+        failure = std::string("Nem olvasható: "_cp) + std::string(trim(file_name));
+      }
+    }
+    screen.restore(saved);
+  }
+  if (!failure.empty()) s.kit.ALU(failure);
+}
+
+void FEJ0(Session& s, report::ListPage& page, std::string_view title) {
+  const std::string_view program = s.PROGNEV.empty() ? std::string_view("Durezezi") : s.PROGNEV;
+  report::write_page_heading(page, {s.CEGN, program, s.KDATE()}, title);
+}
+
+void FEJ(Session& s, report::ListPage& page) {
+  FEJ0(s, page, s.ALLOMANY == 1 ? "Bérfőzető, vevő lista"_cp : "Cefre/párlat lista"_cp);
+  page.out.say(page.out.row() + 3, 0, VONAL(page));
+}
+
+std::string VONAL(const report::ListPage& page) {
+  return report::rule_line(page.SH);
+}
+
+void PLDKI(report::ListPage& page, int row, int I) {
+  report::write_copy_designation(page.out, row, I);
+}
+
+void open_list(Session& s, report::ListPage& page, std::string_view name, int SH) {
+  page.out.open(s.paths.year, cp852_to_utf8(name));
+  page.SH = SH;
+  page.LAP = 0;
+}
+
+std::string close_list(report::ListPage& page) {
+  page.out.eject();
+  page.out.close();
+  return cp852_of(page.out.path().filename());
+}
+
+}  // namespace dz::app

@@ -1,0 +1,111 @@
+// Scratch directories and stand-ins for the outside programs (print tool,
+// viewer): small scripts that write down how they were started (working
+// directory, print command, each argument) and then succeed or fail as the
+// test wants. In PDF mode the print tool stand-in turns the list file of the
+// base name into base.pdf by copying it, so a test can see which bytes the
+// tool found.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace dz::testing {
+
+namespace fs = std::filesystem;
+
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix = "durezezi-report") {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    EXPECT_FALSE(path_.empty()) << "no scratch directory";
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+inline std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+struct StandInBehaviour {
+  int exit_code = 0;
+  std::string message;     // written to standard error
+  bool writes_pdf = true;  // in PDF mode (/PDF among the arguments)
+};
+
+class StandIn {
+ public:
+  StandIn(const fs::path& dir, const std::string& name, const StandInBehaviour& how = {})
+      : program_(dir / name), log_(dir / (name + ".log")) {
+    std::string script =
+        "#!/bin/sh\n"
+        "{ echo \"cwd=$(pwd)\"; echo \"lp=${DUREZEZI_LP-}\";\n"
+        "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; echo --; } >> '" +
+        log_.string() +
+        "'\n"
+        "pdf=no; last=\n"
+        "for a in \"$@\"; do [ \"$a\" = /PDF ] && pdf=yes; last=$a; done\n";
+    if (how.writes_pdf)
+      script +=
+          "if [ $pdf = yes ]; then base=${last#\\\"}; base=${base%\\\"}; "
+          "cp \"$base\" \"$base.pdf\" || exit 9; fi\n";
+    if (!how.message.empty()) script += "echo '" + how.message + "' >&2\n";
+    script += "exit " + std::to_string(how.exit_code) + "\n";
+    write_bytes(program_, script);
+    fs::permissions(program_, fs::perms::owner_all);
+  }
+
+  const fs::path& program() const { return program_; }
+
+  // Each start: its log lines ("cwd=...", "lp=...", "arg=..."), in order.
+  std::vector<std::vector<std::string>> calls() const {
+    std::vector<std::vector<std::string>> calls(1);
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) {
+      if (line == "--")
+        calls.emplace_back();
+      else
+        calls.back().push_back(line);
+    }
+    calls.pop_back();
+    return calls;
+  }
+  // The arguments of each start.
+  std::vector<std::vector<std::string>> arguments() const {
+    std::vector<std::vector<std::string>> all;
+    for (const auto& call : calls()) {
+      std::vector<std::string> args;
+      for (const std::string& line : call)
+        if (line.rfind("arg=", 0) == 0) args.push_back(line.substr(4));
+      all.push_back(args);
+    }
+    return all;
+  }
+
+ private:
+  fs::path program_;
+  fs::path log_;
+};
+
+}  // namespace dz::testing
