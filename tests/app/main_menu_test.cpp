@@ -137,6 +137,15 @@ TEST(MainMenu, DropDownItemsAndTheirBoxes) {
     m.run();
     const bool third = std::string_view(c.keys) == "t1";
     const Shown& open = m.shown().at(third ? 2 : 1);
+    // The first item's message, centred on the message row.
+    const std::string_view message = std::string_view(c.keys) == "f" ? "Bérfőzési napló"_cp
+                                     : std::string_view(c.keys) == "k"
+                                         ? "Adóbefizetések, mérőóra állás"_cp
+                                         : std::string_view();
+    EXPECT_EQ(cells(open, 24, (80 - static_cast<int>(message.size())) / 2,
+                    static_cast<int>(message.size()) + 1),
+              u8(message) + " ")
+        << c.keys;
     for (std::size_t i = 0; i < c.items.size(); ++i) {
       const int row = (third ? 13 : 5) + 2 * static_cast<int>(i);
       std::string want = u8(c.items[i]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_session.h"
+#include "app/session_error.h"
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
@@ -268,6 +269,56 @@ TEST(NewYear, SecondRunReplacesTheNewYearAndDropsItsIndexes) {
     EXPECT_TRUE(t->seek(code)) << code;
     EXPECT_EQ(str(*t, "VSZKOD"), code);
   }
+}
+
+// A table of the closed year that cannot be opened is an error for the
+// handler, not a new year built without it.
+TEST(NewYear, AMissingTableGoesToTheErrorHandler) {
+  MenuSession m;
+  fill_year(m);
+  m.open_tables();
+  m.s.data.areas.close(2);
+  fs::remove(m.table("cefre"));
+  // The handler of the test, taken out again however the test ends.
+  struct Installed {
+    ErrorHandlerFn previous;
+    ~Installed() { install_error_handler(previous); }
+  } installed;
+  std::vector<ErrorInfo> errors;
+  installed.previous =
+      install_error_handler([&](const ErrorInfo& e, const std::vector<CallFrame>& levels) {
+        errors.push_back(e);
+        EXPECT_FALSE(levels.empty());
+        if (errors.size() == 1) {  // put it back and retry
+          xbase::Table::create(m.table("cefre"), data::table_spec("cefre").structure);
+          return ErrorAnswer::kRetry;
+        }
+        throw ProgramEnd{1};
+      });
+  m.type("ixy");
+  EXPECT_TRUE(UJEVKEZD(m.s));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].gencode, kErrorOpen);
+  EXPECT_EQ(errors[0].oscode, 2);
+  EXPECT_TRUE(errors[0].can_retry);
+  EXPECT_NE(errors[0].filename.find("cefre"), std::string::npos);
+  EXPECT_TRUE(fs::exists(m.company() / "2025" / "cefre.dbf"));
+
+  // Quitting there ends the program before the remaining tables.
+  errors.clear();
+  MenuSession q;
+  q.open_tables();
+  q.s.data.areas.close(3);
+  fs::remove(q.table("cikk"));
+  bool quit = false;
+  install_error_handler([&](const ErrorInfo&, const std::vector<CallFrame>&) -> ErrorAnswer {
+    quit = true;
+    throw ProgramEnd{1};
+  });
+  q.type("i");
+  EXPECT_THROW(UJEVKEZD(q.s), ProgramEnd);
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(fs::exists(q.company() / "2025" / "konst.dbf"));
 }
 
 }  // namespace
