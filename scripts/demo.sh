@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the program, sets up a demo installation in ./demo (the first time
+# only) and starts the program there, the way the launcher does: in the
+# company's year directory, with company 001, workstation 01 and the year.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+checkout=$PWD
+
+./scripts/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only what the demo runs; ./scripts/test.sh builds everything.
+targets=(durezezi-setup kpw dbtool)
+if ninja -C build -t targets all | grep -q '^durezezi:'; then
+  targets+=(durezezi)
+fi
+cmake --build build --target "${targets[@]}"
+
+year=$(date +%Y)
+if [ ! -e demo ]; then
+  schemas=()
+  shared=${DUREZEZI_SHARED:-../shared}
+  if [ -d "$shared/schemas/osa" ]; then
+    schemas=(--schemas "$shared/schemas/osa")
+  fi
+  build/bin/durezezi-setup demo --year "$year" "${schemas[@]}"
+fi
+
+# The demo company's directory, and its year: this year's when there is one,
+# else the latest (a demo set up last year goes on in that year).
+company_dir=$(find demo/DIVAVO -mindepth 1 -maxdepth 1 -type d | sort | head -n 1)
+if [ -z "$company_dir" ]; then
+  echo "demo.sh: demo/ holds no company; remove it and run again" >&2
+  exit 1
+fi
+if [ ! -d "$company_dir/$year" ]; then
+  year=$(find "$company_dir" -mindepth 1 -maxdepth 1 -type d -name '[0-9][0-9][0-9][0-9]' \
+    -printf '%f\n' | sort | tail -n 1)
+fi
+year_dir=$company_dir/$year
+
+export DUREZEZI_ROOT=$checkout/demo
+if [ -x build/bin/durezezi ]; then
+  cd "$year_dir"
+  exec "$checkout/build/bin/durezezi" 00101 "$year"
+fi
+echo "The program itself is not built yet; the demo's customers:"
+build/bin/dbtool dump "$year_dir/vevo.dbf"
