@@ -44,7 +44,7 @@ Usage:
       number, '*' when marked deleted, and the fields, separated by '|';
       character fields without trailing blanks, dates as yyyy.mm.dd.
       Records marked deleted are left out unless --deleted is given.
-      --csv: exactly the fixture layout: record number, '*' or blank, every
+      --csv: the form for comparing and scripts: record number, '*' or blank, every
       field as stored (blanks kept), numbers with the field's decimals,
       dates YYYYMMDD (blank when empty), logicals T/F, memo text with
       carriage return written \r and line feed \n. Always every record,
