@@ -18,9 +18,13 @@
 //     the failure and asks the handler what to do:
 //
 //         for (;;) {
-//           try { write_list(); break; }
+//           try { copy_to_port(list); break; }
 //           catch (const std::system_error& e) {
-//             ErrorInfo info = ErrorInfo::from_os("DOS", 25, e.code().value(), ...);
+//             ErrorInfo info;
+//             info.gencode = kErrorPrinter;
+//             info.subsystem = "TERM";
+//             info.filename = "lpt1";
+//             info.oscode = e.code().value();
 //             info.can_retry = info.can_default = true;
 //             if (handle_error(info) == ErrorAnswer::kDefault) return false;
 //           }
@@ -37,6 +41,9 @@
 //     throw ProgramEnd. It is not a std::exception, so no `catch (const
 //     std::exception&)` on the way swallows it; main() returns its code. Do not
 //     catch (...) without rethrowing.
+//
+//   * A division by zero of dz::Decimal gives 0 and goes no further; the
+//     handler only takes note of it.
 #pragma once
 
 #include <functional>
