@@ -744,7 +744,6 @@ void write_launcher_file(const fs::path& dir, std::string_view workstation) {
 
 StartResult start_up(Session& session, const std::vector<std::string>& args,
                      const StartOptions& options) {
-  CallLevel level("DIVAVO");
   return Startup(session, options).run(args);
 }
 
