@@ -137,11 +137,13 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   // Alt-C, Alt-V and PgDn (step 8's binding, made here once for the run).
   con_.queue().set_capacity(116);
   kit_.bind_session_keys();
-  s_.data.wait = [this](std::chrono::milliseconds d) {
-    if (con_.key_waiting()) return;
-    if (const term::KeyEvent e = con_.read_key(static_cast<int>(d.count()))) con_.queue().push(e);
+  // The waits and messages of the data layer, for the whole run: a wait ends
+  // early on a key, which stays for whoever reads next.
+  s_.data.wait = [&con = con_](std::chrono::milliseconds d) {
+    if (con.key_waiting()) return;
+    if (const term::KeyEvent e = con.read_key(static_cast<int>(d.count()))) con.queue().push(e);
   };
-  s_.data.message = [this](std::string_view text) { kit_.ALU(text); };
+  s_.data.message = [&kit = kit_](std::string_view text) { kit.ALU(text); };
 
   // 2.
   con_.set_title("Velorin_Bérfőzés"_cp);
