@@ -6,8 +6,8 @@ of ours, for the round-trip tests.
       recno|* or blank|field|field...   text with trailing blanks cut, numbers
       with the field's decimals, dates YYYYMMDD, logicals T/F, blank fields
       empty, memo CR/LF written \\r and \\n
-  dbf_peer.py write TABLE.dbf SPEC.json
-      SPEC: {"fields": "NAME C(10); N N(8,2); ...",
+  dbf_peer.py write TABLE.dbf PLAN.json
+      PLAN: {"fields": "NAME C(10); N N(8,2); ...",
              "records": [[value, ...], ...],   strings for C/M, numbers as
                                                text, "YYYYMMDD", true/false
              "deleted": [index, ...]}
@@ -57,19 +57,19 @@ def value_for(raw, field_type):
     return raw
 
 
-def write(path, spec_path):
-    with open(spec_path, encoding='utf-8') as f:
-        spec = json.load(f)
-    table = dbf.Table(path, spec['fields'], dbf_type='db3', codepage='cp852')
+def write(path, plan_path):
+    with open(plan_path, encoding='utf-8') as f:
+        plan = json.load(f)
+    table = dbf.Table(path, plan['fields'], dbf_type='db3', codepage='cp852')
     table.open(dbf.READ_WRITE)
     types = []
     for name in table.field_names:
         info = table.field_info(name)
         field_type = chr(info[0]) if isinstance(info[0], int) else str(info[0])
         types.append(field_type[0])
-    for row in spec['records']:
+    for row in plan['records']:
         table.append(tuple(value_for(v, t) for v, t in zip(row, types)))
-    for index in spec.get('deleted', []):
+    for index in plan.get('deleted', []):
         dbf.delete(table[index])
     table.close()
 

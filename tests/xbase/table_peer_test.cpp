@@ -61,15 +61,15 @@ TEST_F(PeerTest, ItReadsWhatWeWrite) {
 }
 
 TEST_F(PeerTest, WeReadAndExtendWhatItWrites) {
-  const std::string spec =
+  const std::string plan =
       R"({"fields": "NEV C(15); AR N(10,3); NAP D; JO L; SZOVEG M",
           "records": [["Körte", "12.5", "20240229", true, "két\r\nsor"],
                       ["Szilva", "-0.125", "", false, ""],
                       ["Alma", "", "20000101", null, "x"]],
           "deleted": [1]})";
-  spit(dir / "spec.json", spec);
+  spit(dir / "plan.json", plan);
   const PeerResult written = run_peer(python, "write '" + (dir / "theirs.dbf").string() + "' '" +
-                                                  (dir / "spec.json").string() + "'");
+                                                  (dir / "plan.json").string() + "'");
   ASSERT_EQ(written.status, 0) << written.output;
 
   auto t = open_or_fail(dir / "theirs");
