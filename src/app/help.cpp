@@ -253,6 +253,7 @@ int open_meter_table(Session& s) {
   const data::TableSpec& meters_spec = data::table_spec("mero");
   const auto amer = std::find_if(payments_spec.indexes.begin(), payments_spec.indexes.end(),
                                  [](const data::IndexSpec& i) { return i.file == "amer"; });
+  if (amer == payments_spec.indexes.end()) return 0;
   const std::uint32_t at = payments->recno();
   const fs::path file = s.data.dirs.table_file(meters_spec);
 

@@ -317,6 +317,37 @@ TEST_F(HelpTest, PostCodeLookUpFillsThePlaceAndSearchesPlacesByCollation) {
   EXPECT_TRUE(fs::exists(year_ / "irsz2.ntx"));
 }
 
+TEST_F(HelpTest, StreetKindsArePositionedAndSearchedByCollation) {
+  root_table("kozterj", setup::kozterj_structure(),
+             {{{"KOZTERJ", std::string("út"_cp)}},
+              {{"KOZTERJ", std::string("köz"_cp)}},
+              {{"KOZTERJ", std::string("utca")}},
+              {{"KOZTERJ", std::string("tér"_cp)}}});
+  s.DBEDITES += "kozterj,";
+  open_tables(1);
+  const struct {
+    std::string_view typed;
+    std::vector<term::Key> keys;
+    std::string_view chosen;
+  } cases[] = {
+      {"ut", {}, "utca"},      // u before ú
+      {"út"_cp, {}, "út"_cp},  // the accent counts
+      {"", {key::of('K')}, "köz"_cp},
+      {"", {key::of('t')}, "tér"_cp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ui::Form form(s.kit);
+    field(form, 10, 20, "XKOZTERJ", pad_right(c.typed, 15));
+    type({key::kF1});
+    for (term::Key k : c.keys) type({k});
+    type({key::kEnter, key::kEnter});
+    form.read();
+    EXPECT_EQ(text("XKOZTERJ"), pad_right(c.chosen, 15));
+  }
+  EXPECT_TRUE(fs::exists(year_ / "kztrj.ntx"));
+}
+
 TEST_F(HelpTest, MeterLookUpListsEachMeterOnce) {
   append_rows(table("adoelsz"),
               {{{"ADODATUM", *Date::from_ymd(2024, 1, 5)}, {"MERO", std::string("M2")}},
