@@ -392,7 +392,7 @@ FieldUpdate look_up(Session& s, std::string_view m, const Active& a, int cursor_
   if (chosen) {
     data::BEOLV(s.data);
     Value value = t.get(0);
-    if (post_codes) {
+    if (post_codes && std::holds_alternative<std::string>(value)) {
       const xbase::Structure& vevo = data::table_spec("vevo").structure;
       const auto code_field = std::find_if(
           vevo.begin(), vevo.end(), [](const xbase::FieldDef& f) { return f.name == "IRSZAM"; });
