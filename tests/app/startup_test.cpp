@@ -176,6 +176,13 @@ TEST_F(StartupTest, OpensEveryTableOfTheYearAndSetsTheSession) {
   // The launcher's file, without a line end.
   std::ifstream bat(inst_.root / "munka.bat", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bat), {}), " menu DIVAVO01");
+  // The data layer's messages and waits use the screen from now on.
+  backend_->type('x');
+  s.data.wait(std::chrono::seconds(1));
+  EXPECT_EQ(console_->read_key().key, 'x');  // the key that ended the wait is kept
+  backend_->type(term::key::kEnter);
+  s.data.message("Más matat itt! zvevo"_cp);
+  EXPECT_TRUE(backend_->showed("Más matat itt! zvevo"_cp));
   // Every index of the year is built.
   for (const char* ntx : {"vevo.ntx", "vevo2.ntx", "cef.ntx", "cikk1.ntx", "cikk2.ntx", "kon1.ntx",
                           "bfozav.ntx", "bfozbf.ntx", "bfozsz.ntx", "szamla.ntx", "tetel.ntx",
