@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,13 +17,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& scratch() {
-  static const fs::path dir = [] {
+// A directory of this run's own, removed when the fuzzer exits.
+class Scratch {
+ public:
+  Scratch() {
     std::string pattern = (fs::temp_directory_path() / "dz-dbf-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) abort();
-    return fs::path(pattern);
-  }();
-  return dir;
+    dir_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+const fs::path& scratch() {
+  static const Scratch scratch;
+  return scratch.dir();
 }
 
 void write(const fs::path& p, const std::uint8_t* data, std::size_t size) {
