@@ -132,9 +132,9 @@ class Startup {
 };
 
 StartResult Startup::run(const std::vector<std::string>& args) {
-  // 1. Texts and collation are code page 852 throughout; the keyboard buffer,
+  // Texts and collation are code page 852 throughout; the keyboard buffer,
   // the break key and the close button are the console's. The session keys:
-  // Alt-C, Alt-V and PgDn (step 8's binding, made here once for the run).
+  // Alt-C, Alt-V and PgDn, bound once for the run.
   con_.queue().set_capacity(116);
   kit_.bind_session_keys();
   // The waits and messages of the data layer, for the whole run: a wait ends
@@ -145,7 +145,7 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   };
   s_.data.message = [&kit = kit_](std::string_view text) { kit.ALU(text); };
 
-  // 2.
+  // Aborted reports of an invoice that was never reported successfully.
   con_.set_title("Velorin_Bérfőzés"_cp);
 
   if (!args.empty()) s_.WHERE = args[0];
@@ -153,10 +153,9 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   workstation_ = s_.WHERE.size() > 3 ? s_.WHERE.substr(3, 2) : std::string();
   if (auto paths = session_paths(o_.working_dir)) s_.paths = *paths;
 
-  // 3.
   write_launcher_file();
 
-  // 4.
+  // The constants of the year.
   if (args.empty()) return StartResult::kEnded;
 
   s_.settings = s_.paths.root.empty() ? Settings{} : load_settings(s_.paths.root);
@@ -166,53 +165,53 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   s_.data.workstation = workstation_;
   s_.data.HKOZ.clear();
 
-  // 5.-7.
+  // The workstation: its parameters, the screen size, the user.
   if (!read_workstation()) return end_with("Csak jelszóval!"_cp);
 
-  // 8. Bell, date format and the prefix comparison are how this program
+  // Bell, date format and the prefix comparison are how this program
   // always works; forms leave Esc off unless READE allows it.
   ui::form_flags().escape = false;
 
-  // 9.
+  // Without the company table there is nothing to work on.
   if (!file_exists(s_.paths.program / "bfoceg.dbf")) return StartResult::kEnded;
 
-  // 10.
+  // The right code, and the access code for the most rights.
   if (!read_right_code()) return StartResult::kEnded;
   if (s_.JOGSZ == "1" && !ask_access_code()) return StartResult::kEnded;
 
-  // 11.
+  // The company.
   if (!read_company()) return StartResult::kEnded;
 
-  // 12.
+  // Printer and screen settings of the workstation.
   if (!set_printer()) return end_with("A PC paramétereknél a nyomtató beállítása?!"_cp);
 
-  // 13.
+  // The VAT keys of the year.
   if (!load_vat_keys()) return StartResult::kEnded;
 
-  // 14.-15.
+  // The start-up screen and the processing date.
   startup_screen();
   ask_date();
 
-  // 17. Forms are left with Enter only: the field editor never advances by
+  // Forms are left with Enter only: the field editor never advances by
   // itself when a field is full.
 
-  // 18.
+  // The year must exist.
   if (!file_exists(s_.paths.year / "szamla.dbf")) {
     kit_.ALU("Nincs ilyen évi adatállomány! Létrehozta már?"_cp);
     con_.screen().clear(v_.MXS, 0, v_.MXS, v_.MXO);
     return StartResult::kEnded;
   }
 
-  // 19.
+  // Online reporting, the company's bank account.
   set_online_values();
 
-  // 20.
+  // The run log.
   if (!write_run_log()) return StartResult::kEnded;
 
-  // 21.
+  // The crash marker.
   check_crash_marker();
 
-  // 22.
+  // The tables of the year.
   {
     term::Screen& scr = con_.screen();
     scr.clear(v_.MXS, 0, v_.MXS, v_.MXO);
@@ -223,10 +222,10 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   }
   if (!open_tables()) return StartResult::kEnded;
 
-  // 23.
+  // Unfinished online reports.
   if (s_.data.areas.table(9)) check_online_reports();
 
-  // 24.
+  // The menu starts on the register.
   s_.data.lines = data::InvoiceLines{};
   s_.set_context(5);
   return StartResult::kReady;
@@ -263,14 +262,14 @@ bool Startup::read_workstation() {
   }
   d.buffer.set("XUS", xbase::Value(workstation_));
 
-  // 6.
+  // The screen size.
   const auto text = [&](std::string_view name) {
     return d.buffer.has(name) ? std::string(trim(d.buffer.text(name))) : std::string();
   };
   v_.set_large_screen(text("XKEPMER") == "N");
   kit_.apply_screen_size();
 
-  // 7.
+  // No user identifier, no work.
   if (text("XAZON").empty()) return false;
   s_.SZAMLAZTA = text("XAZON");
   return true;
@@ -584,7 +583,7 @@ bool Startup::open_tables() {
     return t;
   };
 
-  // 1: customers; their journal is created from them when missing.
+  // Customers; their journal is created from them when missing.
   Table* vevo = open(1, "vevo", 1, s_.MATAT, true);
   if (!vevo) return false;
   if (!file_exists(s_.paths.year / "zvevo.dbf")) vevo->copy_structure_to(s_.paths.year / "zvevo");
@@ -594,7 +593,7 @@ bool Startup::open_tables() {
     d.areas.close(free);
   }
 
-  // 2, 3.
+  // Mash kinds and invoice items.
   if (!open(2, "cefre", 1, s_.MATAT, true)) return false;
   Table* cikk = open(3, "cikk", 1, s_.MATAT, true);
   if (!cikk) return false;
@@ -602,21 +601,21 @@ bool Startup::open_tables() {
   cikk->go_top();
   s_.XME = text_of(*cikk, "ME");
 
-  // 4.
+  // The constants of the year.
   Table* konst = open(4, "konst", 1, s_.MATAT, false);
   if (!konst) return false;
   after_konst(*konst);
 
-  // 5.
+  // The register.
   Table* divavo = open(5, "divavo", 1, s_.MATAT, true);
   if (!divavo) return false;
   convert_register_memos(*divavo);
 
-  // 6, 7.
+  // Invoices and their lines.
   if (!open(6, "szamla", 5, s_.MATAT, true)) return false;
   if (!open(7, "tetel", 5, s_.MATAT, true)) return false;
 
-  // 8: readings without a date are dropped and the date index is always
+  // Tax payments: readings without a date are dropped and the date index is always
   // built afresh.
   if (!open_year_table(8, "adoelsz", 1, s_.MATAT)) return false;
   {
@@ -632,7 +631,7 @@ bool Startup::open_tables() {
     open_indexes(ado, "adoelsz", true);
   }
 
-  // 9: the online reporting log, from 2021.
+  // The online reporting log, from 2021.
   if (s_.MUEV >= "2021") {
     const fs::path log = s_.paths.year / "osalog.dbf";
     if (!file_exists(log)) {
@@ -696,7 +695,7 @@ void Startup::check_online_reports() {
   const auto status_of = [&] { return std::string(trim(log.raw(status))); };
   const auto has_transaction = [&] { return trim(log.raw(trans)).size() >= 16; };
 
-  // 1.
+  // A report the service has not finished processing.
   bool pending = false;
   for (std::uint32_t r = 1; r <= log.record_count() && !pending; ++r) {
     log.go_to(r);
@@ -708,7 +707,7 @@ void Startup::check_online_reports() {
     kit_.ALU("OSA - Feldolgozás ellenőrzés - kell!"_cp);
   }
 
-  // 2.
+  // Aborted reports of an invoice that was never reported successfully.
   log.set_order(2);
   std::vector<std::string> seen;
   std::string list;
@@ -725,7 +724,6 @@ void Startup::check_online_reports() {
     log.go_to(here);
   }
 
-  // 3.
   log.set_order(1);
   log.go_top();
   if (!list.empty()) {
