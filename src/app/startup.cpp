@@ -145,7 +145,7 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   };
   s_.data.message = [&kit = kit_](std::string_view text) { kit.ALU(text); };
 
-  // Aborted reports of an invoice that was never reported successfully.
+  // The window title.
   con_.set_title("Velorin_Bérfőzés"_cp);
 
   if (!args.empty()) s_.WHERE = args[0];
@@ -153,9 +153,9 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   workstation_ = s_.WHERE.size() > 3 ? s_.WHERE.substr(3, 2) : std::string();
   if (auto paths = session_paths(o_.working_dir)) s_.paths = *paths;
 
+  // The launcher's file, written even when the program ends at once.
   write_launcher_file();
 
-  // The constants of the year.
   if (args.empty()) return StartResult::kEnded;
 
   s_.settings = s_.paths.root.empty() ? Settings{} : load_settings(s_.paths.root);
