@@ -65,10 +65,12 @@ std::string as_cp852(std::string_view bytes) {
 void strike(std::string& line, int col, std::string_view text) {
   for (char c : text) {
     const auto at = static_cast<std::size_t>(col++);
-    if (at >= line.size())
-      line.resize(at, ' '), line.push_back(c);
-    else if (c != ' ')
+    if (at >= line.size()) {
+      line.resize(at, ' ');
+      line.push_back(c);
+    } else if (c != ' ') {
       line[at] = c;
+    }
   }
 }
 
