@@ -14,6 +14,6 @@ ctest --test-dir build --output-on-failure
 if [ -f fuzz/CMakeLists.txt ]; then
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDUREZEZI_FUZZ=ON -DDUREZEZI_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-fuzz
+  cmake --build build-fuzz --target fuzzers
   ./scripts/run-fuzzers.sh build-fuzz/bin 20
 fi
