@@ -1,5 +1,6 @@
 #include "app/error_handler.h"
 #include "app/main_menu.h"
+#include "app/operations.h"
 #include "app/session_error.h"
 #include "app/startup.h"
 
@@ -14,6 +15,7 @@ int run_program(term::Console& console, const std::vector<std::string>& args,
   ErrorHandler handler(&console, handler_options);
   Session session(console);
   handler.attach(&session);
+  register_operations(session);
   try {
     try {
       CallLevel level("DIVAVO");

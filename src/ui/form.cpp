@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "ui/pick_list.h"
+#include "ui/popup_calendar.h"
 
 namespace dz::ui {
 
@@ -219,6 +220,9 @@ FormField& Form::add(FormField field) {
     field.colors.slots[static_cast<int>(term::Slot::kUnselected)] = rest;
     field.colors.slots[static_cast<int>(term::Slot::kEnhanced)] = active;
   }
+  // Every date field reads through the calendar unless it brings its own reader.
+  if (!field.reader && field.var && std::holds_alternative<Date>(field.var->get()))
+    field.reader = calendar_reader();
   field.updated = false;
   fields_.push_back(std::move(field));
   show_at_rest(fields_.back());

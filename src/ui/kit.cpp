@@ -97,7 +97,7 @@ void Kit::TMENUZ(int level, int& current, char left, char right) {
       v.MO = std::max(v.MO1 - v.MSH - 1, 2);
   }
   draw_menu_box(*this);
-  if (v.MTOMB[0].text.empty()) return;
+  if (trim(v.MTOMB[0].text).empty()) return;  // blank, as EMPTY() sees it
 
   // Disabled entries are plain text in the colour of the level string's
   // second letter, and do not count as menu items.

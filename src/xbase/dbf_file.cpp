@@ -302,8 +302,6 @@ std::unique_ptr<DbfFile> DbfFile::adopt(const std::filesystem::path& file, int f
       if (armed) ::close(fd);
     }
   } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) throw_errno(file, "cannot be examined");
   std::string head(kPrefix, '\0');
   ssize_t n = ::pread(fd, head.data(), kPrefix, 0);
   if (n < 0) throw_errno(file, "cannot be read");
@@ -318,6 +316,10 @@ std::unique_ptr<DbfFile> DbfFile::adopt(const std::filesystem::path& file, int f
     }
   }
   DbfHeader header = parse_dbf_header(head, file);
+  // The size is taken after the header: another workstation may be appending,
+  // and a size read first would be older than the count.
+  struct stat st;
+  if (::fstat(fd, &st) != 0) throw_errno(file, "cannot be examined");
   const std::uint64_t needed =
       header.header_length + std::uint64_t{header.record_count} * header.record_length;
   if (static_cast<std::uint64_t>(st.st_size) < needed) {

@@ -63,14 +63,14 @@ struct CalendarTest : ::testing::Test {
     return s.rows.at(row).substr(col, len);
   }
 
-  // Reads one date field at (row, col) through the calendar reader.
+  // Reads one date field at (row, col); a date field reads through the
+  // calendar without being told to.
   ReadResult read_date(Date& d, int row, int col) {
     Form form(kit);
     FormField f;
     f.row = row;
     f.col = col;
     f.var = bind_date(d);
-    f.reader = calendar_reader();
     form.add(std::move(f));
     return form.read();
   }

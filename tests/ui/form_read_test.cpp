@@ -181,10 +181,12 @@ TEST_F(FormTest, ImpossibleDateKeepsTheCursor) {
   Date d;
   int checks = 0;
   Form form(kit);
-  form.add(2, 5, bind_date(d), "", [&] {
+  FormField& field = form.add(2, 5, bind_date(d), "", [&] {
     ++checks;
     return true;
   });
+  // The plain editor's own guard, without the calendar date fields get.
+  field.reader = [](FieldReader& r) { return r.run(); };
   type("20230229");
   type({key::kEnter});  // no such day: beep, stay
   type({key::kHome});
