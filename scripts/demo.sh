@@ -10,11 +10,7 @@ checkout=$PWD
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Only what the demo runs; ./scripts/test.sh builds everything.
-targets=(durezezi-setup kpw dbtool)
-if ninja -C build -t targets all | grep -q '^durezezi:'; then
-  targets+=(durezezi)
-fi
-cmake --build build --target "${targets[@]}"
+cmake --build build --target durezezi durezezi-setup kpw dbtool
 
 year=$(date +%Y)
 if [ ! -e demo ]; then
@@ -40,9 +36,5 @@ fi
 year_dir=$company_dir/$year
 
 export DUREZEZI_ROOT=$checkout/demo
-if [ -x build/bin/durezezi ]; then
-  cd "$year_dir"
-  exec "$checkout/build/bin/durezezi" 00101 "$year"
-fi
-echo "The program itself is not built yet; the demo's customers:"
-build/bin/dbtool dump "$year_dir/vevo.dbf"
+cd "$year_dir"
+exec "$checkout/build/bin/durezezi" 00101 "$year"
