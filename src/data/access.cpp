@@ -1,19 +1,9 @@
 #include "data/access.h"
 
-#include <stdexcept>
-
 namespace dz::data {
 namespace {
 
 using namespace std::chrono_literals;
-
-xbase::Table& current(DataSession& session) {
-  xbase::Table* table = session.areas.current_table();
-  if (table == nullptr)
-    throw std::logic_error("no table is open in work area " +
-                           std::to_string(session.areas.current()));
-  return *table;
-}
 
 // The time-limited retry shared by the three locks.
 template <typename Try>
@@ -49,17 +39,17 @@ bool NETUSE(DataSession& session, const std::filesystem::path& file, std::string
 }
 
 bool RECLOCK(DataSession& session, double seconds) {
-  xbase::Table& table = current(session);
+  xbase::Table& table = current_table(session);
   return retry_for(session, seconds, [&table] { return table.lock_record(); });
 }
 
 bool FILLOCK(DataSession& session, double seconds) {
-  xbase::Table& table = current(session);
+  xbase::Table& table = current_table(session);
   return retry_for(session, seconds, [&table] { return table.lock_file(); });
 }
 
 bool ADDREC(DataSession& session, double seconds) {
-  xbase::Table& table = current(session);
+  xbase::Table& table = current_table(session);
   return retry_for(session, seconds, [&table] { return table.append_locked(); });
 }
 

@@ -7,14 +7,6 @@ namespace {
 
 using xbase::FieldType;
 
-xbase::Table& current(DataSession& session) {
-  xbase::Table* table = session.areas.current_table();
-  if (table == nullptr)
-    throw std::logic_error("no table is open in work area " +
-                           std::to_string(session.areas.current()));
-  return *table;
-}
-
 template <typename F>
 void for_each_buffered(const xbase::Table& table, F f) {
   const auto& structure = table.structure();
@@ -40,26 +32,26 @@ bool holds_kind_of(const Value& value, FieldType type) {
 }  // namespace
 
 void PUBI(DataSession& session) {
-  for_each_buffered(current(session), [&](int, const xbase::FieldDef& f) {
+  for_each_buffered(current_table(session), [&](int, const xbase::FieldDef& f) {
     session.buffer.declare(buffer_name(f.name), empty_value(f));
   });
 }
 
 void BEOLV(DataSession& session) {
-  const xbase::Table& table = current(session);
+  const xbase::Table& table = current_table(session);
   for_each_buffered(table, [&](int i, const xbase::FieldDef& f) {
     session.buffer.set(buffer_name(f.name), table.get(i));
   });
 }
 
 void INI(DataSession& session) {
-  for_each_buffered(current(session), [&](int, const xbase::FieldDef& f) {
+  for_each_buffered(current_table(session), [&](int, const xbase::FieldDef& f) {
     session.buffer.set(buffer_name(f.name), empty_value(f));
   });
 }
 
 void TINI(DataSession& session) {
-  for_each_buffered(current(session), [&](int, const xbase::FieldDef& f) {
+  for_each_buffered(current_table(session), [&](int, const xbase::FieldDef& f) {
     if (f.name != "SZAMSZAM" && f.name != "TIPUS")
       session.buffer.set(buffer_name(f.name), empty_value(f));
   });
@@ -79,7 +71,7 @@ void INISZ(DataSession& session) {
 }
 
 void CSERE(DataSession& session) {
-  xbase::Table& table = current(session);
+  xbase::Table& table = current_table(session);
   // Check every variable first, so that a fault leaves the record as it was.
   for_each_buffered(table, [&](int, const xbase::FieldDef& f) {
     const std::string name = buffer_name(f.name);

@@ -1,6 +1,8 @@
 #include "data/session.h"
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "core/text.h"
@@ -13,6 +15,14 @@ void sleep_waiter(std::chrono::milliseconds duration) {
 
 void stderr_messages(std::string_view text) {
   std::fprintf(stderr, "%s\n", convert(text, Encoding::kCp852, Encoding::kUtf8, true).c_str());
+}
+
+xbase::Table& current_table(DataSession& session) {
+  xbase::Table* table = session.areas.current_table();
+  if (table == nullptr)
+    throw std::logic_error("no table is open in work area " +
+                           std::to_string(session.areas.current()));
+  return *table;
 }
 
 }  // namespace dz::data

@@ -43,4 +43,7 @@ struct DataSession {
   MessageSink message = stderr_messages;
 };
 
+// The table open in the current work area; a logic error when none is open.
+xbase::Table& current_table(DataSession& session);
+
 }  // namespace dz::data
