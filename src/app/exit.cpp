@@ -1,9 +1,9 @@
 #include "app/exit.h"
 
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "core/date.h"
 #include "data/access.h"
 #include "xbase/table.h"
 
@@ -12,15 +12,6 @@ namespace dz::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string clock_time() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
-  return buf;
-}
 
 // The run log's last record gets the end of this run.
 void complete_run_log(Session& s) {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 
 #include "app/session_error.h"
 #include "core/cp852.h"
+#include "core/date.h"
 #include "core/picture.h"
 #include "core/text.h"
 #include "data/access.h"
@@ -27,15 +27,6 @@ using xbase::Table;
 namespace {
 
 constexpr std::string_view kCrashMarker = "gond.baj";
-
-std::string clock_time() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
-  return buf;
-}
 
 // The memory the system has free, in kilobytes, within the field's reach.
 long free_memory_kb() {

@@ -32,7 +32,9 @@ Civil civil_from_days(std::int32_t serial) {
   return {yoe + era * 400 + (m <= 2), m, d};
 }
 
-bool all_blank(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
+bool all_blank(std::string_view text) {
+  return text.find_first_not_of(' ') == text.npos;
+}
 
 bool read_int(std::string_view text, int& out) {
   if (text.empty()) return false;
@@ -65,6 +67,18 @@ Date Date::today() {
 }
 
 std::optional<Date> Date::from_dbf(std::string_view text) {
+  // The usual case first: eight digits, read in one pass.
+  if (text.size() == 8) {
+    unsigned v[8];
+    bool digits = true;
+    for (int i = 0; i < 8; ++i) {
+      v[i] = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      digits &= v[i] <= 9;
+    }
+    if (digits)
+      return from_ymd(static_cast<int>(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3]),
+                      static_cast<int>(v[4] * 10 + v[5]), static_cast<int>(v[6] * 10 + v[7]));
+  }
   if (all_blank(text)) return Date();
   int y, m, d;
   if (text.size() != 8 || !read_int(text.substr(0, 4), y) || !read_int(text.substr(4, 2), m) ||
@@ -99,9 +113,15 @@ std::string Date::to_string() const {
   return buf;
 }
 
-int Date::year() const { return empty() ? 0 : civil_from_days(serial_).year; }
-int Date::month() const { return empty() ? 0 : civil_from_days(serial_).month; }
-int Date::day() const { return empty() ? 0 : civil_from_days(serial_).day; }
+int Date::year() const {
+  return empty() ? 0 : civil_from_days(serial_).year;
+}
+int Date::month() const {
+  return empty() ? 0 : civil_from_days(serial_).month;
+}
+int Date::day() const {
+  return empty() ? 0 : civil_from_days(serial_).day;
+}
 
 int Date::day_of_week() const {
   if (empty()) return 0;
@@ -119,6 +139,15 @@ Date Date::operator+(int days) const {
 int Date::operator-(Date other) const {
   if (empty() || other.empty()) return 0;
   return serial_ - other.serial_;
+}
+
+std::string clock_time() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
+  return buf;
 }
 
 }  // namespace dz

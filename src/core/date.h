@@ -47,4 +47,7 @@ class Date {
   std::int32_t serial_ = 0;
 };
 
+// The local time of day as "HH:MM:SS", as time fields hold it.
+std::string clock_time();
+
 }  // namespace dz
