@@ -10,8 +10,6 @@
 // The program starts kpw with a Windows-style command line, so the switch
 // values may come split at blanks and with their quotes still on.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,10 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "core/process.h"
 #include "layout.h"
 #include "pdf.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -216,22 +213,21 @@ void run_print_command(const std::string& command, Duplex duplex, const fs::path
     words.push_back(duplex == Duplex::kOn ? "sides=two-sided-long-edge" : "sides=one-sided");
   }
   words.push_back(pdf.string());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) throw std::runtime_error("cannot run " + words[0] + ": " + std::strerror(rc));
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error("lost " + words[0] + ": " + std::strerror(errno));
-  if (WIFSIGNALED(status))
-    throw std::runtime_error(words[0] + " was killed by signal " +
-                             std::to_string(WTERMSIG(status)));
-  if (WEXITSTATUS(status) != 0)
-    throw std::runtime_error(words[0] + " failed with exit status " +
-                             std::to_string(WEXITSTATUS(status)));
+  ProcessOptions options;
+  options.program = words[0];
+  options.args.assign(words.begin() + 1, words.end());
+  const ProcessResult result = run_process(options);
+  switch (result.status) {
+    case ProcessResult::Status::kNotStarted:
+      throw std::runtime_error("cannot run " + words[0] + ": " + std::strerror(result.code));
+    case ProcessResult::Status::kSignalled:
+      throw std::runtime_error(words[0] + " was killed by signal " + std::to_string(result.code));
+    case ProcessResult::Status::kExited:
+      if (result.code != 0)
+        throw std::runtime_error(words[0] + " failed with exit status " +
+                                 std::to_string(result.code));
+      break;
+  }
 }
 
 class TempDir {
