@@ -6,24 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/text.h"
 
 namespace dz::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lower case of a UTF-8 file name, accented letters included when code page
-// 852 has them (names come from tables in that code page).
-std::string name_lower(std::string_view utf8) {
-  try {
-    return cp852_to_utf8(lower(utf8_to_cp852(utf8)));
-  } catch (const ConversionError&) {
-    std::string out(utf8);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  }
-}
 
 std::vector<std::string> components(std::string_view path) {
   std::vector<std::string> parts;
@@ -36,17 +25,6 @@ std::vector<std::string> components(std::string_view path) {
     path.remove_prefix(sep + 1);
   }
   return parts;
-}
-
-// The entry of `dir` named `name` whatever its case: the exact name first,
-// so of two names differing only in case the one asked for wins.
-std::optional<fs::path> find_entry(const fs::path& dir, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(dir / name, ec)) return dir / name;
-  const std::string wanted = name_lower(name);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (name_lower(it->path().filename().string()) == wanted) return it->path();
-  return std::nullopt;
 }
 
 fs::path absolute_directory(const fs::path& dir) {
@@ -70,7 +48,8 @@ std::optional<fs::path> find_root(const fs::path& year_dir) {
   const fs::path program = company.parent_path();
   // Each step up must be a real one: the parent of "/" is "/" again.
   if (company == year || program == company || program == program.root_path()) return std::nullopt;
-  if (name_lower(program.filename().string()) != name_lower(kProgramDirName)) return std::nullopt;
+  if (file_name_lower(program.filename().string()) != file_name_lower(kProgramDirName))
+    return std::nullopt;
   return program.parent_path();
 }
 
@@ -81,7 +60,7 @@ std::optional<Paths> session_paths(const fs::path& year_dir) {
   paths.root = *root;
   // The catalogue spells the program directory as the texts do; an existing
   // one of another case is taken as it is.
-  paths.program = find_entry(*root, std::string(kProgramDirName)).value_or(*root / kProgramDirName);
+  paths.program = find_file_name(*root, kProgramDirName).value_or(*root / kProgramDirName);
   paths.year = absolute_directory(year_dir);
   paths.launcher = *root;
   return paths;
@@ -92,13 +71,13 @@ fs::path find_path(const fs::path& base, std::string_view relative) {
   bool found = true;  // once a component is missing, nothing below it exists
   for (const std::string& part : components(relative)) {
     if (found) {
-      if (auto entry = find_entry(path, part)) {
+      if (auto entry = find_file_name(path, part)) {
         path = *entry;
         continue;
       }
       found = false;
     }
-    path /= name_lower(part);
+    path /= file_name_lower(part);
   }
   return path;
 }
@@ -111,12 +90,12 @@ fs::path map_path(const Paths& paths, std::string_view dos_path) {
   if (!text.empty() && (text[0] == '\\' || text[0] == '/')) {
     base = paths.root;
     const std::vector<std::string> parts = components(text);
-    if (!parts.empty() && name_lower(parts.front()) == "velorin")
+    if (!parts.empty() && file_name_lower(parts.front()) == "velorin")
       text.erase(0, text.find(parts.front()) + parts.front().size());
   }
   const fs::path mapped = find_path(base, text);
   std::error_code ec;
-  const std::string ext = name_lower(mapped.extension().string());
+  const std::string ext = file_name_lower(mapped.extension().string());
   if ((ext == ".exe" || ext == ".com") && !fs::exists(mapped, ec)) {
     const fs::path bare = find_path(mapped.parent_path(), mapped.stem().string());
     if (fs::exists(bare, ec)) return bare;

@@ -10,7 +10,7 @@
 // Every name is looked up ignoring case, one component at a time, so data
 // brought from other systems (BFOCEG.DBF, Divavo) is found; a name that
 // does not exist yet comes out lower case, the name new files get (the
-// same rule as xbase::resolve_file_name for a single file).
+// rule of dz::resolve_file_name, applied to each component).
 #pragma once
 
 #include <filesystem>

@@ -160,18 +160,6 @@ std::string convert_field(const FieldDef& from, std::string_view raw, const Fiel
 
 }  // namespace
 
-fs::path resolve_file_name(const fs::path& file) {
-  std::error_code ec;
-  if (fs::exists(file, ec)) return file;
-  const fs::path dir = file.parent_path();
-  const std::string wanted = ascii_lower(file.filename().string());
-  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (ascii_lower(it->path().filename().string()) == wanted) return dir / it->path().filename();
-  }
-  return dir / wanted;
-}
-
 // One record of this table's structure held outside the current buffer, as
 // the key expressions read it.
 class RecordView : public RecordSource {
@@ -460,8 +448,13 @@ void Table::flush_record() {
 }
 
 Value Table::get(int field) const {
-  const FieldDef& f = this->field(field);
-  const std::string_view text = raw(field);
+  // The definition and the bytes with one look-up: a scan reads every field
+  // of every record through here.
+  const DbfHeader& h = dbf_->header();
+  const auto i = static_cast<std::size_t>(field);
+  if (i >= h.structure.size()) throw std::out_of_range("field number");
+  const FieldDef& f = h.structure[i];
+  const std::string_view text = std::string_view(record_).substr(h.offsets[i], f.width);
   switch (f.type) {
     case FieldType::kCharacter:
       return std::string(text);
@@ -473,8 +466,12 @@ Value Table::get(int field) const {
       const char c = text.empty() ? ' ' : text[0];
       return c == 'T' || c == 't' || c == 'Y' || c == 'y';
     }
-    case FieldType::kMemo:
+    case FieldType::kMemo: {
+      // Most records have no memo text; that needs no second look-up.
+      const auto block = parse_memo_pointer(text);
+      if (block && *block == 0) return std::string();
       return memo(field);
+    }
   }
   return std::string(text);
 }

@@ -19,6 +19,7 @@
 
 #include "core/date.h"
 #include "core/decimal.h"
+#include "core/file_names.h"
 #include "xbase/error.h"
 #include "xbase/key_expr.h"
 #include "xbase/structure.h"
@@ -43,10 +44,9 @@ enum class OpenStatus {
 // blank or not a real day), L a bool (T/t/Y/y are true).
 using Value = std::variant<std::string, Decimal, Date, bool>;
 
-// Finds `file` in its directory ignoring the case of its name (BFOCEG.DBF is
-// found for bfoceg.dbf). When nothing matches, the path with a lower-case file
-// name, which is the name new files get.
-std::filesystem::path resolve_file_name(const std::filesystem::path& file);
+// Table, memo and index files are found as core's file-name lookup finds
+// them (BFOCEG.DBF for bfoceg.dbf; lower case when missing).
+using ::dz::resolve_file_name;
 
 class Table : public RecordSource {
  public:

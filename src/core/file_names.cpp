@@ -1,0 +1,40 @@
+#include "core/file_names.h"
+
+#include <cctype>
+#include <system_error>
+
+#include "core/text.h"
+
+namespace dz {
+
+namespace fs = std::filesystem;
+
+std::string file_name_lower(std::string_view utf8) {
+  try {
+    return cp852_to_utf8(lower(utf8_to_cp852(utf8)));
+  } catch (const ConversionError&) {
+    std::string out(utf8);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
+}
+
+std::optional<fs::path> find_file_name(const fs::path& dir, std::string_view name) {
+  std::error_code ec;
+  if (fs::exists(dir / name, ec)) return dir / name;
+  const std::string wanted = file_name_lower(name);
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (file_name_lower(it->path().filename().string()) == wanted)
+      return dir / it->path().filename();
+  }
+  return std::nullopt;
+}
+
+fs::path resolve_file_name(const fs::path& file) {
+  const fs::path dir = file.parent_path();
+  const std::string name = file.filename().string();
+  return find_file_name(dir, name).value_or(dir / file_name_lower(name));
+}
+
+}  // namespace dz
