@@ -1,10 +1,8 @@
 // F1 in forms and menus, on a session with the year's tables open, on the
 // in-memory terminal.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,8 @@
 #include "data/catalogue.h"
 #include "data/indexes.h"
 #include "setup/setup.h"
+#include "support/recording_terminal.h"
+#include "support/temp_dir.h"
 #include "term/memory_backend.h"
 #include "ui/form.h"
 #include "ui/menu.h"
@@ -29,33 +29,7 @@ namespace fs = std::filesystem;
 namespace key = term::key;
 using term::parse_attr;
 
-// Keeps what the screen showed each time the program waited for a key.
-class RecordingTerminal : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  struct Shown {
-    std::vector<std::string> rows;  // code page 852
-    std::vector<std::vector<term::Attr>> attrs;
-    std::string text(int row, int col, int len) const { return rows.at(row).substr(col, len); }
-    bool has(std::string_view text) const {
-      for (const std::string& r : rows)
-        if (r.find(text) != std::string::npos) return true;
-      return false;
-    }
-  };
-  std::vector<Shown> shown;
-
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    Shown s;
-    for (int r = 0; r < rows(); ++r) {
-      s.rows.push_back(row_text(r));
-      s.attrs.emplace_back();
-      for (int c = 0; c < cols(); ++c) s.attrs.back().push_back(attr(r, c));
-    }
-    shown.push_back(std::move(s));
-    return MemoryBackend::read(timeout_ms);
-  }
-};
+using dz::testing::RecordingTerminal;
 
 using Row = std::vector<std::pair<std::string, xbase::Value>>;
 
@@ -72,9 +46,6 @@ void append_rows(const fs::path& dbf, const std::vector<Row>& rows) {
 class HelpTest : public ::testing::Test {
  protected:
   HelpTest() {
-    std::random_device rd;
-    base_ = fs::temp_directory_path() /
-            ("dz_help_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
     year_ = base_ / "DIVAVO" / "PROBA" / "2024";
     fs::create_directories(year_);
     setup::create_year_tables(year_);
@@ -104,8 +75,6 @@ class HelpTest : public ::testing::Test {
     s.data.areas.close_all();
     ui::set_calendar_today({});
     help_hooks() = HelpHooks();
-    std::error_code ec;
-    fs::remove_all(base_, ec);
   }
 
   fs::path table(std::string_view name) const { return year_ / (std::string(name) + ".dbf"); }
@@ -151,7 +120,9 @@ class HelpTest : public ::testing::Test {
   Session s{console_};
 
  protected:
-  fs::path base_, year_;
+  dz::testing::TempDir temp_{"dz_help"};
+  const fs::path base_ = temp_.path();
+  fs::path year_;
 };
 
 TEST(HelpBaseName, DropsTheBufferPrefixAndOneDigit) {

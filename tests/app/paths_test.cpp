@@ -10,28 +10,14 @@
 #include <string>
 
 #include "core/cp852.h"
+#include "support/temp_dir.h"
 
 namespace dz::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "dz-paths-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = fs::canonical(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using dz::testing::TempDir;
 
 // Sets DUREZEZI_ROOT for one test and puts the previous state back.
 class RootVariable {

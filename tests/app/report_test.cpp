@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace key = term::key;
 using dz::testing::read_bytes;
-using dz::testing::ScratchDir;
 using dz::testing::StandIn;
 using dz::testing::StandInBehaviour;
+using dz::testing::TempDir;
 using dz::testing::write_bytes;
 
 // What the terminal showed each time the program waited for a key.
@@ -94,7 +94,7 @@ class ReportTest : public ::testing::Test {
     return close_list(page);
   }
 
-  ScratchDir dir_;
+  TempDir dir_;
   fs::path year_;
   RecordingTerminal term_{25, 80};
   term::Console console_{term_, 25, 80};
@@ -293,7 +293,7 @@ TEST_F(ReportTest, FailedPrintToolIsReported) {
   const std::string name = write_list("sznyom", "Lista");
   s.ANYOM = true;
   for (const Case& c : cases) {
-    ScratchDir root;
+    TempDir root;
     s.paths.root = root.path();
     if (c.installed) StandIn(root.path(), "kpw", c.how);
     s.settings.print_tool = c.installed ? "kpw" : "nincs/kpw";

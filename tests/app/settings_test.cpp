@@ -9,28 +9,14 @@
 #include <functional>
 
 #include "core/cp852.h"
+#include "support/temp_dir.h"
 
 namespace dz::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "dz-settings-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using dz::testing::TempDir;
 
 void write_file(const fs::path& file, std::string_view text) {
   fs::create_directories(file.parent_path());

@@ -2,86 +2,40 @@
 // start it in the year directory, answer the date question, open two
 // drop-downs, leave with " Vége ", and read back the screens and the run log.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "core/date.h"
 #include "core/text.h"
 #include "setup/setup.h"
+#include "support/temp_dir.h"
+#include "support/tmux.h"
 #include "xbase/table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get()))
-    out.append(buf.data(), n);
-  return out;
-}
+using dz::testing::have_tmux;
+using dz::testing::Tmux;
 
 fs::path program_binary() {
   if (const char* bin = std::getenv("DUREZEZI_BIN")) return fs::path(bin) / "durezezi";
   return fs::read_symlink("/proc/self/exe").parent_path() / "durezezi";
 }
 
-class Tmux {
- public:
-  explicit Tmux(const fs::path& dir) : socket_((dir / "sock").string()) {}
-  ~Tmux() { tmux("kill-server"); }
-  std::string tmux(const std::string& args) {
-    return run("tmux -u -f /dev/null -S '" + socket_ + "' " + args + " 2>&1");
-  }
-  std::string screen() { return tmux("capture-pane -p -t dz"); }
-  void keys(const std::string& keys) { tmux("send-keys -t dz " + keys); }
-  // Waits until `ready` holds (the program runs on its own).
-  template <typename Ready>
-  bool wait_until(Ready ready) {
-    for (int i = 0; i < 200; ++i) {
-      if (ready()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool wait_for(const std::string& text) {
-    return wait_until([&] { return screen().find(text) != std::string::npos; });
-  }
-
- private:
-  std::string socket_;
-};
-
 class TerminalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dz-app-tmux-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  dz::testing::TempDir temp_{"dz-app-tmux"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(TerminalTest, StartMenusAndExitInARealTerminal) {
-  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const fs::path program = program_binary();
   ASSERT_TRUE(fs::exists(program)) << program;
   dz::setup::Options options;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/session.h"
+#include "support/temp_dir.h"
 #include "xbase/table.h"
 
 namespace dz::data::testing {
@@ -20,26 +21,7 @@ namespace dz::data::testing {
 namespace fs = std::filesystem;
 
 // A directory of its own for each test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() /
-            ("dz_data_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using dz::testing::TempDir;
 
 using Row = std::vector<std::pair<std::string, xbase::Value>>;
 

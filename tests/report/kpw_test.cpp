@@ -18,6 +18,7 @@
 
 #include "core/cp852.h"
 #include "report/list_file.h"
+#include "support/temp_dir.h"
 
 namespace dz {
 namespace {
@@ -121,13 +122,9 @@ struct Geometry {
 class KpwTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kpw_test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     kpw_ = (bin_dir() / "kpw").string();
     ASSERT_TRUE(fs::exists(kpw_)) << kpw_;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void write_raw(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -156,7 +153,8 @@ class KpwTest : public ::testing::Test {
     return g;
   }
 
-  fs::path dir_;
+  dz::testing::TempDir temp_{"kpw_test"};
+  const fs::path dir_ = temp_.path();
   std::string kpw_;
 };
 

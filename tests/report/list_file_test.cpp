@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "support/temp_dir.h"
 
 namespace dz {
 namespace {
@@ -19,19 +20,13 @@ namespace fs = std::filesystem;
 
 class ListFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "list_file_test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string contents(const std::string& name) const {
     std::ifstream in(dir_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  fs::path dir_;
+  testing::TempDir temp_{"list_file_test"};
+  const fs::path dir_ = temp_.path();
 };
 
 struct PositionCase {

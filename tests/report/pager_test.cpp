@@ -54,7 +54,7 @@ TEST(PagerLines, PrinterBytesBecomeScreenLines) {
 }
 
 TEST(PagerLines, AListFileReadsBackAsItWasPositioned) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   ListFile out;
   out.open(dir.path(), "fozlis");
   out.write(escp::kCondensedOn);

@@ -22,9 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using dz::testing::read_bytes;
-using dz::testing::ScratchDir;
 using dz::testing::StandIn;
 using dz::testing::StandInBehaviour;
+using dz::testing::TempDir;
 using dz::testing::write_bytes;
 
 // Bytes of a list file that a careless copy would spoil: CR LF, form feed,
@@ -35,7 +35,7 @@ const std::string kListBytes = std::string("\r\nK\x94kényes\x1BM\x0F\r\n", 14) 
 // --- outside programs ----------------------------------------------------------
 
 TEST(Process, RunsWithoutAShellInItsDirectoryWithItsEnvironment) {
-  ScratchDir dir;
+  TempDir dir;
   fs::create_directory(dir / "work");
   StandIn tool(dir.path(), "tool");
   ProcessOptions options;
@@ -54,7 +54,7 @@ TEST(Process, RunsWithoutAShellInItsDirectoryWithItsEnvironment) {
 }
 
 TEST(Process, ReportsHowTheProgramEnded) {
-  ScratchDir dir;
+  TempDir dir;
   StandIn failing(dir.path(), "failing", {3, "kpw: cannot read fozlis"});
   struct Case {
     const char* name;
@@ -89,7 +89,7 @@ TEST(Process, ReportsHowTheProgramEnded) {
 }
 
 TEST(Process, HandsTheTerminalOverAndTakesItBackEvenWhenTheStartFails) {
-  ScratchDir dir;
+  TempDir dir;
   StandIn viewer(dir.path(), "viewer");
   for (const fs::path& program : {viewer.program(), dir / "nincs"}) {
     std::vector<std::string> events;
@@ -120,7 +120,7 @@ TEST(Routing, PdfArgumentsFollowTheListKind) {
 }
 
 TEST(Routing, PdfIsMadeFromAnExtensionlessCopyThatIsRemovedAfterwards) {
-  ScratchDir dir;
+  TempDir dir;
   StandIn tool(dir.path(), "kpw");
   for (const std::string name : {"atvete", "sznyom"}) {
     write_bytes(dir / (name + ".prn"), kListBytes + name);
@@ -143,7 +143,7 @@ TEST(Routing, PdfIsMadeFromAnExtensionlessCopyThatIsRemovedAfterwards) {
 }
 
 TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
-  ScratchDir dir;
+  TempDir dir;
   write_bytes(dir / "fozlis.prn", kListBytes);
   struct Case {
     const char* name;
@@ -168,7 +168,7 @@ TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
 }
 
 TEST(Routing, WindowsPrinterRunsThePrintToolWithTheFileName) {
-  ScratchDir dir;
+  TempDir dir;
   write_bytes(dir / "sznyom.prn", kListBytes);
   StandIn tool(dir.path(), "kpw");
   OutputPrograms programs;
@@ -188,7 +188,7 @@ TEST(Routing, WindowsPrinterRunsThePrintToolWithTheFileName) {
 }
 
 TEST(Routing, PortCopyIsByteForByteAndNeverCreatesTheDevice) {
-  ScratchDir dir;
+  TempDir dir;
   write_bytes(dir / "fozlis.prn", kListBytes);
   const fs::path device = dir / "lp0";
   write_bytes(device, "");
@@ -218,7 +218,7 @@ TEST(PageHeading, PageNumberTakesThreePositions) {
 }
 
 TEST(PageHeading, HeadingRowsAndColumns) {
-  ScratchDir dir;
+  TempDir dir;
   ListPage page;
   page.SH = 78;
   page.LAP = 6;
@@ -256,7 +256,7 @@ TEST(PageHeading, RuleLineAndCopyDesignations) {
 // --- the queue's view of a directory -----------------------------------------------
 
 TEST(PrintQueue, OnlyTheNineKnownNamesAreQueued) {
-  ScratchDir dir;
+  TempDir dir;
   for (const char* name : {"fozlis.prn", "ATVETE.PRN", "kalkul.prn", "fozlis2.prn", "fozli.prn",
                            ".prn", "torzsl.txt", "napili.prn", "osalis.pdf", "szeszk.prn"})
     write_bytes(dir / name, "x");
@@ -282,7 +282,7 @@ TEST(PrintQueue, EntryLayout) {
 }
 
 TEST(PrintQueue, EntriesAreNumberedWithTheFilesSizeAndTime) {
-  ScratchDir dir;
+  TempDir dir;
   write_bytes(dir / "cefrek.prn", std::string(1234, 'a'));
   const auto when = fs::file_time_type::clock::now() - std::chrono::hours(30);
   fs::last_write_time(dir / "cefrek.prn", when);

@@ -1,13 +1,11 @@
-// Scratch directories and stand-ins for the outside programs (print tool,
-// viewer): small scripts that write down how they were started (working
-// directory, print command, each argument) and then succeed or fail as the
-// test wants. In PDF mode the print tool stand-in turns the list file of the
-// base name into base.pdf by copying it, so a test can see which bytes the
-// tool found.
+// Stand-ins for the outside programs (print tool, viewer): small scripts
+// that write down how they were started (working directory, print command,
+// each argument) and then succeed or fail as the test wants. In PDF mode the print tool stand-in
+// turns the list file of the base name into base.pdf by copying it, so a test can see which bytes
+// the tool found.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,29 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace dz::testing {
 
 namespace fs = std::filesystem;
-
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& prefix = "durezezi-report") {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    EXPECT_FALSE(path_.empty()) << "no scratch directory";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 inline std::string read_bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

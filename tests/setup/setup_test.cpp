@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "support/temp_dir.h"
 #include "xbase/table.h"
 
 namespace dz::setup {
@@ -25,22 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "dz-setup-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = fs::canonical(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using dz::testing::TempDir;
 
 std::unique_ptr<xbase::Table> open(const fs::path& dbf) {
   auto opened = xbase::Table::open(xbase::resolve_file_name(dbf), xbase::Access::kExclusive);

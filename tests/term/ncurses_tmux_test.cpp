@@ -2,76 +2,33 @@
 // screen back: accented letters, frames, glyphs and keys must survive the
 // trip through ncurses.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get()))
-    out.append(buf.data(), n);
-  return out;
-}
-
-bool have_tmux() {
-  return std::system("tmux -V >/dev/null 2>&1") == 0;
-}
+using dz::testing::have_tmux;
+using dz::testing::TempDir;
+using dz::testing::Tmux;
 
 fs::path demo_binary() {
   if (const char* bin = std::getenv("DUREZEZI_BIN")) return fs::path(bin) / "term_demo";
   return fs::read_symlink("/proc/self/exe").parent_path() / "term_demo";
 }
 
-class Tmux {
- public:
-  Tmux() {
-    dir_ = fs::temp_directory_path() / ("dz-tmux-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    socket_ = (dir_ / "sock").string();
-  }
-  ~Tmux() {
-    tmux("kill-server");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string tmux(const std::string& args) {
-    return run("tmux -u -f /dev/null -S '" + socket_ + "' " + args + " 2>&1");
-  }
-  std::string screen() { return tmux("capture-pane -p -t dz"); }
-  // Waits until the screen shows `text` (the program runs on its own).
-  bool wait_for(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  fs::path dir_;
-  std::string socket_;
-};
-
 TEST(NcursesTmuxTest, AccentsFramesAndKeysSurviveARealTerminal) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const fs::path demo = demo_binary();
   ASSERT_TRUE(fs::exists(demo)) << demo;
-  Tmux t;
+  TempDir dir("dz-tmux");
+  Tmux t(dir.path(), std::chrono::seconds(5));
   t.tmux(
       "new-session -d -s dz -x 90 -y 27 \"env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +
       demo.string() + "'\"");
@@ -120,7 +77,8 @@ TEST(NcursesTmuxTest, AccentsFramesAndKeysSurviveARealTerminal) {
 
 TEST(NcursesTmuxTest, ASmallTerminalGetsAMessageInsteadOfAScreen) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  Tmux t;
+  TempDir dir("dz-tmux");
+  Tmux t(dir.path(), std::chrono::seconds(5));
   t.tmux(
       "new-session -d -s dz -x 60 -y 20 \"env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +
       demo_binary().string() + "'\"");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "support/recording_terminal.h"
 #include "term/memory_backend.h"
 #include "ui/form.h"
 #include "ui/kit.h"
@@ -21,27 +22,7 @@ Date ymd(int y, int m, int d) {
   return *Date::from_ymd(y, m, d);
 }
 
-// Keeps what the screen showed each time the program waited for a key.
-class RecordingTerminal : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  struct Shown {
-    std::vector<std::string> rows;  // code page 852
-    std::vector<std::vector<term::Attr>> attrs;
-  };
-  std::vector<Shown> shown;
-
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    Shown s;
-    for (int r = 0; r < rows(); ++r) {
-      s.rows.push_back(row_text(r));
-      s.attrs.emplace_back();
-      for (int c = 0; c < cols(); ++c) s.attrs.back().push_back(attr(r, c));
-    }
-    shown.push_back(std::move(s));
-    return MemoryBackend::read(timeout_ms);
-  }
-};
+using dz::testing::RecordingTerminal;
 
 struct CalendarTest : ::testing::Test {
   RecordingTerminal term{25, 80};

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "xbase/key_expr.h"
 #include "xbase/structure.h"
 
@@ -38,32 +39,19 @@ inline void write_bytes(const std::filesystem::path& p, std::string_view bytes) 
 }
 
 // A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
+class TempDir : public dz::testing::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dz-ntx-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  TempDir() : dz::testing::TempDir("dz-ntx") {}
 
   // Copies fixture files into the directory; returns the copy of the first.
   std::filesystem::path copy_fixture(std::string_view name) const {
-    const auto target = path_ / name;
+    const auto target = path() / name;
     std::filesystem::copy_file(fixture_dir() / name, target,
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(target, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     return target;
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The fixture's .order file: header line and record numbers in index order.

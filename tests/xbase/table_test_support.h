@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "support/temp_dir.h"
 #include "xbase/table.h"
 
 namespace dz::xbase::table_testing {
@@ -38,32 +39,17 @@ inline void spit(const fs::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-class Scratch {
+class Scratch : public dz::testing::TempDir {
  public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "dz-table-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(std::string_view name) const { return path_ / name; }
+  Scratch() : dz::testing::TempDir("dz-table") {}
 
   // A writable copy of a shared fixture file.
   fs::path copy_fixture(std::string_view name, std::string_view as = {}) const {
-    const fs::path target = path_ / (as.empty() ? name : as);
+    const fs::path target = path() / (as.empty() ? name : as);
     fs::copy_file(shared_fixtures() / name, target, fs::copy_options::overwrite_existing);
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     return target;
   }
-
- private:
-  fs::path path_;
 };
 
 inline std::unique_ptr<Table> open_or_fail(const fs::path& p, Access access = Access::kExclusive) {
