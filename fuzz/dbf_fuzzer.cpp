@@ -11,38 +11,16 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "xbase/table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A directory of this run's own, removed when the fuzzer exits.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "dz-dbf-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) abort();
-    dir_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
 const fs::path& scratch() {
-  static const Scratch scratch;
+  static const dz::fuzz::Scratch scratch("dz-dbf-fuzz");
   return scratch.dir();
-}
-
-void write(const fs::path& p, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // Reads every field of every record; memo faults are allowed to surface.
@@ -66,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace dz::xbase;
   const fs::path dbf = scratch() / "t.dbf";
   const fs::path dbt = scratch() / "t.dbt";
-  write(dbf, data, size);
+  dz::fuzz::write_file(dbf, data, size);
   // A small memo file so that tables with memo fields get past the open.
   static const std::string kMemo = [] {
     std::string m(1024, '\0');
@@ -74,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.replace(512, 4, "hi\x1A\x1A");
     return m;
   }();
-  write(dbt, reinterpret_cast<const std::uint8_t*>(kMemo.data()), kMemo.size());
+  dz::fuzz::write_file(dbt, reinterpret_cast<const std::uint8_t*>(kMemo.data()), kMemo.size());
 
   auto opened = Table::open(dbf, Access::kExclusive);
   if (opened.status != OpenStatus::kOk) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "xbase/dbt_file.h"
 #include "xbase/error.h"
 
@@ -16,26 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A directory of this run's own, removed when the fuzzer exits.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "dz-dbt-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) abort();
-    dir_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
 const fs::path& scratch() {
-  static const Scratch scratch;
+  static const dz::fuzz::Scratch scratch("dz-dbt-fuzz");
   return scratch.dir();
 }
 
@@ -44,10 +27,7 @@ const fs::path& scratch() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dz::xbase;
   const fs::path file = scratch() / "t.dbt";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  dz::fuzz::write_file(file, data, size);
   std::unique_ptr<DbtFile> dbt;
   try {
     dbt = DbtFile::open(file, false);
