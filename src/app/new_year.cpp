@@ -41,7 +41,7 @@ std::unique_ptr<xbase::Table> open_source(const fs::path& dir, std::string_view 
 }
 
 std::string four_digits(int year) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%04d", year);
   return text;
 }
