@@ -4,6 +4,8 @@
 //   FullScanEveryField     every record in natural order, every field read
 //                          as its value (memo text included); opened
 //                          exclusively (shared:0) or shared (shared:1)
+//   FullScanRawBytes       the same walk, every field read as its stored bytes
+//                          (Table::raw, no decoding)
 //   PlainBufferedRead      the baseline: the same file's bytes through a
 //                          64 KiB buffered read loop, touching each byte
 //   AppendWithTwoIndexes   a million records appended one by one into a new
@@ -143,6 +145,29 @@ void FullScanEveryField(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(dbf)));
 }
 BENCHMARK(FullScanEveryField)
+    ->ArgName("shared")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void FullScanRawBytes(benchmark::State& state) {
+  const fs::path dbf = scan_table().dbf();
+  for (auto _ : state) {
+    auto opened = Table::open(dbf, state.range(0) == 0 ? Access::kExclusive : Access::kShared);
+    Table& t = *opened.table;
+    const int fields = static_cast<int>(t.structure().size());
+    std::size_t records = 0;
+    for (t.go_top(); !t.eof(); t.skip()) {
+      for (int i = 0; i < fields; ++i) benchmark::DoNotOptimize(t.raw(i));
+      ++records;
+    }
+    if (records != kRecords) state.SkipWithError("wrong record count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(dbf)));
+}
+BENCHMARK(FullScanRawBytes)
     ->ArgName("shared")
     ->Arg(0)
     ->Arg(1)

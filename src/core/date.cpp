@@ -69,15 +69,12 @@ Date Date::today() {
 std::optional<Date> Date::from_dbf(std::string_view text) {
   // The usual case first: eight digits, read in one pass.
   if (text.size() == 8) {
-    unsigned v[8];
-    bool digits = true;
-    for (int i = 0; i < 8; ++i) {
-      v[i] = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-      digits &= v[i] <= 9;
-    }
-    if (digits)
-      return from_ymd(static_cast<int>(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3]),
-                      static_cast<int>(v[4] * 10 + v[5]), static_cast<int>(v[6] * 10 + v[7]));
+    const auto digit = [&](int i) { return static_cast<unsigned char>(text[i]) - unsigned{'0'}; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+    const unsigned m0 = digit(4), m1 = digit(5), d0 = digit(6), d1 = digit(7);
+    if ((y0 | y1 | y2 | y3 | m0 | m1 | d0 | d1) <= 9)
+      return from_ymd(static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3),
+                      static_cast<int>(m0 * 10 + m1), static_cast<int>(d0 * 10 + d1));
   }
   if (all_blank(text)) return Date();
   int y, m, d;

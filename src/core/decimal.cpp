@@ -28,7 +28,9 @@ Decimal::ZeroDivisionHook& zero_division_hook() {
   return hook;
 }
 
-[[noreturn]] void overflow() { throw std::overflow_error("numeric overflow"); }
+[[noreturn]] void overflow() {
+  throw std::overflow_error("numeric overflow");
+}
 
 }  // namespace
 
@@ -40,6 +42,36 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   if (text.front() == '-' || text.front() == '+') {
     negative = text.front() == '-';
     text.remove_prefix(1);
+  }
+  // Every numeric field is at most 19 characters wide, and 19 digits fit in
+  // 64 bits: those are read without 128-bit arithmetic, with the same rules
+  // as the general loop below (whole digits, then at most eight decimals).
+  // One multiplication then scales them.
+  if (text.size() <= 19) {
+    static constexpr std::int64_t kScaleBy[] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::uint64_t units = 0;
+    unsigned digit;
+    while (p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+      units = units * 10 + digit;
+      ++p;
+    }
+    bool digits = p != text.data();
+    long decimals = 0;
+    if (p != end && *p == '.') {
+      const char* const first = ++p;
+      while (p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+        units = units * 10 + digit;
+        ++p;
+      }
+      decimals = p - first;
+      digits = digits || decimals > 0;
+    }
+    if (p != end || !digits || decimals > kScale) return std::nullopt;
+    const __int128 scaled = static_cast<__int128>(units) * kScaleBy[kScale - decimals];
+    return from_units(negative ? -scaled : scaled);
   }
   __int128 units = 0;
   int decimals = -1;

@@ -457,7 +457,7 @@ Value Table::get(int field) const {
   const std::string_view text = std::string_view(record_).substr(h.offsets[i], f.width);
   switch (f.type) {
     case FieldType::kCharacter:
-      return std::string(text);
+      return Value(std::in_place_index<0>, text);
     case FieldType::kNumeric:
       return Decimal::parse(text).value_or(Decimal());
     case FieldType::kDate:
