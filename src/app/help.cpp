@@ -229,15 +229,15 @@ Source source_of(const Session& s, std::string m) {
 // Opens a root look-up table shared in a free area with its indexes built
 // in the year directory; returns the area.
 int open_root_table(Session& s, std::string_view name) {
-  const data::TableSpec& spec = data::table_spec(name);
-  const fs::path file = s.data.dirs.table_file(spec);
+  const data::TableSpec& def = data::table_spec(name);
+  const fs::path file = s.data.dirs.table_file(def);
   xbase::WorkAreas& areas = s.data.areas;
   const int free = areas.free_area();
   if (free == 0) end_for_table(s, file);
   areas.select(free);
-  if (!data::NETUSE(s.data, file, spec.name, true, 5)) end_for_table(s, file);
+  if (!data::NETUSE(s.data, file, def.name, true, 5)) end_for_table(s, file);
   Table& table = *areas.current_table();
-  for (const data::IndexSpec& index : spec.indexes)
+  for (const data::IndexSpec& index : def.indexes)
     data::build_lookup_index(table, index, s.data.dirs.year);
   table.set_order(1);
   return areas.current();

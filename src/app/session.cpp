@@ -127,12 +127,12 @@ Session::Session(term::Console& console) : kit(console) {
 Session::~Session() = default;
 
 void Session::set_context(int area) {
-  for (const data::TableSpec* spec : data::session_tables()) {
-    if (spec->work_area != area) continue;
+  for (const data::TableSpec* def : data::session_tables()) {
+    if (def->work_area != area) continue;
     ALLOMANY = area;
-    AKTALL = spec->name;
-    AKTNEV = spec->display_name;
-    AKTIND = spec->key_expression;
+    AKTALL = def->name;
+    AKTNEV = def->display_name;
+    AKTIND = def->key_expression;
     break;
   }
   data.areas.select(area);

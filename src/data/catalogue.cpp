@@ -157,42 +157,42 @@ IndexSpec on_lookup(std::string file, std::string expression) {
 
 // A table of the year that is brought up to its structure at every start.
 TableSpec checked(std::string name, Structure structure, std::vector<IndexSpec> indexes = {}) {
-  TableSpec spec;
-  spec.name = std::move(name);
-  spec.structure = std::move(structure);
-  spec.indexes = std::move(indexes);
-  spec.checked_at_start = true;
-  return spec;
+  TableSpec def;
+  def.name = std::move(name);
+  def.structure = std::move(structure);
+  def.indexes = std::move(indexes);
+  def.checked_at_start = true;
+  return def;
 }
 
 // A session table in its fixed work area, with its menu context.
 TableSpec in_area(int area, std::string name, std::string_view display_name,
                   std::string key_expression, Structure structure, std::vector<IndexSpec> indexes) {
-  TableSpec spec = checked(std::move(name), std::move(structure), std::move(indexes));
-  spec.work_area = area;
-  spec.display_name = std::string(display_name);
-  spec.key_expression = std::move(key_expression);
-  return spec;
+  TableSpec def = checked(std::move(name), std::move(structure), std::move(indexes));
+  def.work_area = area;
+  def.display_name = std::string(display_name);
+  def.key_expression = std::move(key_expression);
+  return def;
 }
 
 // A table kept outside the program, of which only some fields are read.
 TableSpec outside(std::string name, Home home, std::vector<std::string> fields_read,
                   std::vector<IndexSpec> indexes = {}) {
-  TableSpec spec;
-  spec.name = std::move(name);
-  spec.home = home;
-  spec.fields_read = std::move(fields_read);
-  spec.indexes = std::move(indexes);
-  return spec;
+  TableSpec def;
+  def.name = std::move(name);
+  def.home = home;
+  def.fields_read = std::move(fields_read);
+  def.indexes = std::move(indexes);
+  return def;
 }
 
 // A work table of the year directory, rebuilt whenever it is used.
 TableSpec temporary(std::string name, Structure structure, std::vector<IndexSpec> indexes = {}) {
-  TableSpec spec;
-  spec.name = std::move(name);
-  spec.structure = std::move(structure);
-  spec.indexes = std::move(indexes);
-  return spec;
+  TableSpec def;
+  def.name = std::move(name);
+  def.structure = std::move(structure);
+  def.indexes = std::move(indexes);
+  return def;
 }
 
 std::vector<TableSpec> build() {
@@ -249,13 +249,13 @@ const std::vector<TableSpec>& catalogue() {
 
 const TableSpec* find_table(std::string_view name) {
   const std::string wanted = lower(name);
-  for (const auto& spec : catalogue())
-    if (spec.name == wanted) return &spec;
+  for (const auto& def : catalogue())
+    if (def.name == wanted) return &def;
   return nullptr;
 }
 
 const TableSpec& table_spec(std::string_view name) {
-  if (const TableSpec* spec = find_table(name)) return *spec;
+  if (const TableSpec* def = find_table(name)) return *def;
   throw std::out_of_range("no table \"" + std::string(name) + "\" in the catalogue");
 }
 
@@ -274,8 +274,8 @@ const xbase::Structure* wanted_structure(std::string_view name) {
 std::vector<const TableSpec*> session_tables() {
   std::vector<const TableSpec*> tables;
   for (int area = 1; area <= 9; ++area)
-    for (const auto& spec : catalogue())
-      if (spec.work_area == area) tables.push_back(&spec);
+    for (const auto& def : catalogue())
+      if (def.work_area == area) tables.push_back(&def);
   return tables;
 }
 
@@ -291,12 +291,12 @@ std::filesystem::path Directories::of(Home home) const {
   return year;
 }
 
-std::filesystem::path Directories::table_file(const TableSpec& spec) const {
-  return of(spec.home) / (spec.name + ".dbf");
+std::filesystem::path Directories::table_file(const TableSpec& def) const {
+  return of(def.home) / (def.name + ".dbf");
 }
 
-std::filesystem::path Directories::index_file(const TableSpec& spec, const IndexSpec& index) const {
-  return (index.built_on_lookup ? year : of(spec.home)) / (index.file + ".ntx");
+std::filesystem::path Directories::index_file(const TableSpec& def, const IndexSpec& index) const {
+  return (index.built_on_lookup ? year : of(def.home)) / (index.file + ".ntx");
 }
 
 }  // namespace dz::data

@@ -70,10 +70,10 @@ struct Directories {
   std::filesystem::path of(Home home) const;
   // The table's .dbf path (the name as catalogued; the engine finds the file
   // whatever the case of its name on disk).
-  std::filesystem::path table_file(const TableSpec& spec) const;
+  std::filesystem::path table_file(const TableSpec& def) const;
   // An index file of the table: beside it, or in the year directory for
   // indexes built on each look-up.
-  std::filesystem::path index_file(const TableSpec& spec, const IndexSpec& index) const;
+  std::filesystem::path index_file(const TableSpec& def, const IndexSpec& index) const;
 };
 
 }  // namespace dz::data

@@ -40,11 +40,11 @@ bool index_matches(const fs::path& ntx, const IndexSpec& index, const xbase::Tab
   }
 }
 
-void open_indexes(xbase::Table& table, const TableSpec& spec, bool rebuild) {
+void open_indexes(xbase::Table& table, const TableSpec& def, bool rebuild) {
   register_key_functions();
   table.close_indexes();
   const fs::path dir = table.path().parent_path();
-  for (const IndexSpec& index : spec.indexes) {
+  for (const IndexSpec& index : def.indexes) {
     if (index.built_on_lookup) continue;
     const fs::path ntx = xbase::resolve_file_name(dir / (index.file + ".ntx"));
     std::error_code ec;

@@ -17,7 +17,7 @@ namespace dz::data {
 // size differs from the catalogue's (a field whose width changed changes the
 // key size); with `rebuild` every one is built afresh. Indexes open before
 // are closed first. Throws XbaseError when a file cannot be written.
-void open_indexes(xbase::Table& table, const TableSpec& spec, bool rebuild = false);
+void open_indexes(xbase::Table& table, const TableSpec& def, bool rebuild = false);
 
 // True when the file at `ntx` is an index `table` can use as `index`.
 bool index_matches(const std::filesystem::path& ntx, const IndexSpec& index,

@@ -81,11 +81,11 @@ class HelpTest : public ::testing::Test {
 
   // The year's tables in their work areas, `area` selected.
   void open_tables(int area) {
-    for (const data::TableSpec* spec : data::session_tables()) {
-      auto opened = xbase::Table::open(s.data.dirs.table_file(*spec), xbase::Access::kExclusive);
+    for (const data::TableSpec* def : data::session_tables()) {
+      auto opened = xbase::Table::open(s.data.dirs.table_file(*def), xbase::Access::kExclusive);
       if (!opened.table) continue;
-      data::open_indexes(*opened.table, *spec);
-      s.data.areas.use(spec->work_area, std::move(opened.table), spec->name);
+      data::open_indexes(*opened.table, *def);
+      s.data.areas.use(def->work_area, std::move(opened.table), def->name);
     }
     s.data.areas.select(area);
   }

@@ -141,11 +141,11 @@ class MenuSession {
 
   // Opens the year's tables as the start-up does and selects work area 5.
   void open_tables() {
-    for (const data::TableSpec* spec : data::session_tables()) {
-      auto opened = xbase::Table::open(s.data.dirs.table_file(*spec), xbase::Access::kExclusive);
+    for (const data::TableSpec* def : data::session_tables()) {
+      auto opened = xbase::Table::open(s.data.dirs.table_file(*def), xbase::Access::kExclusive);
       if (!opened.table) continue;  // osalog before 2021
-      data::open_indexes(*opened.table, *spec);
-      s.data.areas.use(spec->work_area, std::move(opened.table), spec->name);
+      data::open_indexes(*opened.table, *def);
+      s.data.areas.use(def->work_area, std::move(opened.table), def->name);
     }
     s.data.areas.select(5);
   }

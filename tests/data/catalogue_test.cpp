@@ -54,11 +54,11 @@ TEST(Catalogue, StructuresAsListed) {
 }
 
 TEST(Catalogue, EveryStructureIsWritableWithUniqueNames) {
-  for (const auto& spec : catalogue()) {
-    if (spec.structure.empty()) continue;
-    EXPECT_EQ(xbase::structure_fault(spec.structure), "") << spec.name;
+  for (const auto& def : catalogue()) {
+    if (def.structure.empty()) continue;
+    EXPECT_EQ(xbase::structure_fault(def.structure), "") << def.name;
     std::set<std::string> names;
-    for (const auto& f : spec.structure) EXPECT_TRUE(names.insert(f.name).second) << f.name;
+    for (const auto& f : def.structure) EXPECT_TRUE(names.insert(f.name).second) << f.name;
   }
 }
 

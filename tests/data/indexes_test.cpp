@@ -58,7 +58,7 @@ TEST_F(Indexes, SoundMatchingIndexIsUsedAsItIs) {
 
 // Whatever is wrong with the file, it is rebuilt and then sound.
 TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
-  const auto& spec = table_spec("vevo");
+  const auto& def = table_spec("vevo");
   const struct {
     const char* what;
     std::function<void(xbase::Table&)> spoil;
@@ -89,7 +89,7 @@ TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
     }
     auto t = opened();
     ASSERT_EQ(t->index_count(), 2u);
-    EXPECT_TRUE(index_matches(dir / "vevo2.ntx", spec.indexes[1], *t));
+    EXPECT_TRUE(index_matches(dir / "vevo2.ntx", def.indexes[1], *t));
     EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3"}));
     EXPECT_FALSE(fs::exists(dir / "VEVO2.NTX") && fs::exists(dir / "vevo2.ntx"));
   }

@@ -88,14 +88,14 @@ TEST_F(SetupTest, EveryTableHasItsCatalogueStructure) {
   EXPECT_EQ(install().year, install().root / "DIVAVO" / install().company_dir_name / "2023");
   EXPECT_EQ(install().where, "00101");
   int year_tables = 0;
-  for (const data::TableSpec& spec : data::catalogue()) {
-    if (!spec.checked_at_start) continue;
-    const fs::path dir = spec.home == data::Home::kYear ? install().year : install().program;
-    SCOPED_TRACE(spec.name);
-    auto table = open(dir / (spec.name + ".dbf"));
+  for (const data::TableSpec& def : data::catalogue()) {
+    if (!def.checked_at_start) continue;
+    const fs::path dir = def.home == data::Home::kYear ? install().year : install().program;
+    SCOPED_TRACE(def.name);
+    auto table = open(dir / (def.name + ".dbf"));
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->structure(), *data::wanted_structure(spec.name));
-    year_tables += spec.home == data::Home::kYear;
+    EXPECT_EQ(table->structure(), *data::wanted_structure(def.name));
+    year_tables += def.home == data::Home::kYear;
   }
   EXPECT_EQ(year_tables, 11);
   // The template the start-up copies into a year.
@@ -237,10 +237,10 @@ TEST_F(SetupTest, CatalogueIndexesBuildOverTheData) {
   options.root = other.path() / "root";
   options.year = 2024;
   const Installation fresh = create_installation(options);
-  for (const data::TableSpec* spec : data::session_tables()) {
-    SCOPED_TRACE(spec->name);
-    auto table = open(fresh.year / (spec->name + ".dbf"));
-    data::open_indexes(*table, *spec);
+  for (const data::TableSpec* def : data::session_tables()) {
+    SCOPED_TRACE(def->name);
+    auto table = open(fresh.year / (def->name + ".dbf"));
+    data::open_indexes(*table, *def);
   }
   auto customers = open(fresh.year / "vevo.dbf");
   data::open_indexes(*customers, data::table_spec("vevo"));

@@ -203,9 +203,9 @@ Installation create_installation(const Options& options) {
 
 void create_year_tables(const fs::path& year_dir) {
   fs::create_directories(year_dir);
-  for (const data::TableSpec& spec : data::catalogue())
-    if (spec.home == data::Home::kYear && spec.checked_at_start)
-      xbase::Table::create(year_dir / (spec.name + ".dbf"), spec.structure);
+  for (const data::TableSpec& def : data::catalogue())
+    if (def.home == data::Home::kYear && def.checked_at_start)
+      xbase::Table::create(year_dir / (def.name + ".dbf"), def.structure);
 }
 
 xbase::Structure param_structure() {
