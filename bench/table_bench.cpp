@@ -128,7 +128,10 @@ const ScanTable& scan_table() {
   return table;
 }
 
-void FullScanEveryField(benchmark::State& state) {
+// Walks the whole table once per iteration, handing every field of every
+// record to `read` (typed values or stored bytes).
+template <typename ReadField>
+void full_scan(benchmark::State& state, ReadField read) {
   const fs::path dbf = scan_table().dbf();
   for (auto _ : state) {
     auto opened = Table::open(dbf, state.range(0) == 0 ? Access::kExclusive : Access::kShared);
@@ -136,13 +139,17 @@ void FullScanEveryField(benchmark::State& state) {
     const int fields = static_cast<int>(t.structure().size());
     std::size_t records = 0;
     for (t.go_top(); !t.eof(); t.skip()) {
-      for (int i = 0; i < fields; ++i) benchmark::DoNotOptimize(t.get(i));
+      for (int i = 0; i < fields; ++i) read(t, i);
       ++records;
     }
     if (records != kRecords) state.SkipWithError("wrong record count");
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(dbf)));
+}
+
+void FullScanEveryField(benchmark::State& state) {
+  full_scan(state, [](const Table& t, int i) { benchmark::DoNotOptimize(t.get(i)); });
 }
 BENCHMARK(FullScanEveryField)
     ->ArgName("shared")
@@ -152,20 +159,7 @@ BENCHMARK(FullScanEveryField)
     ->UseRealTime();
 
 void FullScanRawBytes(benchmark::State& state) {
-  const fs::path dbf = scan_table().dbf();
-  for (auto _ : state) {
-    auto opened = Table::open(dbf, state.range(0) == 0 ? Access::kExclusive : Access::kShared);
-    Table& t = *opened.table;
-    const int fields = static_cast<int>(t.structure().size());
-    std::size_t records = 0;
-    for (t.go_top(); !t.eof(); t.skip()) {
-      for (int i = 0; i < fields; ++i) benchmark::DoNotOptimize(t.raw(i));
-      ++records;
-    }
-    if (records != kRecords) state.SkipWithError("wrong record count");
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(dbf)));
+  full_scan(state, [](const Table& t, int i) { benchmark::DoNotOptimize(t.raw(i)); });
 }
 BENCHMARK(FullScanRawBytes)
     ->ArgName("shared")
