@@ -15,6 +15,7 @@
 #include "data/indexes.h"
 #include "setup/setup.h"
 #include "support/recording_terminal.h"
+#include "support/table_rows.h"
 #include "support/temp_dir.h"
 #include "term/memory_backend.h"
 #include "ui/form.h"
@@ -31,17 +32,8 @@ using term::parse_attr;
 
 using dz::testing::RecordingTerminal;
 
-using Row = std::vector<std::pair<std::string, xbase::Value>>;
-
-void append_rows(const fs::path& dbf, const std::vector<Row>& rows) {
-  auto opened = xbase::Table::open(dbf, xbase::Access::kExclusive);
-  ASSERT_TRUE(opened.table) << opened.message;
-  for (const Row& row : rows) {
-    opened.table->append_blank();
-    for (const auto& [name, value] : row) opened.table->put(name, value);
-  }
-  opened.table->commit();
-}
+using dz::testing::append_rows;
+using dz::testing::Row;
 
 class HelpTest : public ::testing::Test {
  protected:

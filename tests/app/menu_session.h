@@ -23,6 +23,7 @@
 #include "data/catalogue.h"
 #include "data/indexes.h"
 #include "setup/setup.h"
+#include "support/table_rows.h"
 #include "term/memory_backend.h"
 #include "xbase/table.h"
 
@@ -56,17 +57,8 @@ class RecordingTerminal : public term::MemoryBackend {
   }
 };
 
-using Row = std::vector<std::pair<std::string, xbase::Value>>;
-
-inline void append_rows(const fs::path& dbf, const std::vector<Row>& rows) {
-  auto opened = xbase::Table::open(dbf, xbase::Access::kExclusive);
-  ASSERT_TRUE(opened.table) << opened.message;
-  for (const Row& row : rows) {
-    opened.table->append_blank();
-    for (const auto& [name, value] : row) opened.table->put(name, value);
-  }
-  opened.table->commit();
-}
+using dz::testing::append_rows;
+using dz::testing::Row;
 
 // Every file under `dir` with its bytes, by path relative to `dir`.
 inline std::map<std::string, std::string> tree(const fs::path& dir) {
