@@ -1,7 +1,10 @@
 #include "data/indexes.h"
 
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 
+#include "core/text.h"
 #include "data/hungord.h"
 #include "xbase/error.h"
 #include "xbase/key_expr.h"
@@ -25,10 +28,28 @@ void build(xbase::Table& table, const IndexSpec& index, const fs::path& ntx) {
 
 }  // namespace
 
+// Another program may have written the same key differently (upper case,
+// `VEVO->VSZKOD`, blanks around operators): what counts is that it computes
+// the same key. Text we cannot read at all is the same as a different key.
+bool same_expression(std::string_view stored, std::string_view wanted, bool condition,
+                     const xbase::Table& table) {
+  if (condition && (trim(stored).empty() || trim(wanted).empty()))
+    return trim(stored).empty() && trim(wanted).empty();
+  const auto compile =
+      condition ? xbase::KeyExpression::compile_condition : xbase::KeyExpression::compile;
+  try {
+    return compile(stored, table.structure(), table.alias()).canonical() ==
+           compile(wanted, table.structure(), table.alias()).canonical();
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+}
+
 bool index_matches(const fs::path& ntx, const IndexSpec& index, const xbase::Table& table) {
   try {
     const auto file = xbase::NtxIndex::open(ntx, false);
-    if (file->expression() != index.expression || file->for_condition() != index.for_condition ||
+    if (!same_expression(file->expression(), index.expression, false, table) ||
+        !same_expression(file->for_condition(), index.for_condition, true, table) ||
         file->unique() != index.unique || file->descending())
       return false;
     const auto key = xbase::KeyExpression::compile(index.expression, table.structure());

@@ -106,7 +106,7 @@ using NodePtr = std::shared_ptr<const Node>;
 
 // ---- tokens ---------------------------------------------------------------
 
-enum class Tok { kEnd, kIdent, kString, kNumber, kOp, kLParen, kRParen, kComma };
+enum class Tok { kEnd, kIdent, kString, kNumber, kOp, kLParen, kRParen, kComma, kArrow };
 
 struct Token {
   Tok kind = Tok::kEnd;
@@ -177,8 +177,10 @@ class Lexer {
         return {Tok::kRParen, ")"};
       case ',':
         return {Tok::kComma, ","};
-      case '+':
       case '-':
+        if (peek('>')) return {Tok::kArrow, "->"};
+        return {Tok::kOp, "-"};
+      case '+':
       case '$':
       case '#':
         return {Tok::kOp, std::string(1, c)};
@@ -215,10 +217,48 @@ class Lexer {
 
 // ---- parser ---------------------------------------------------------------
 
+// Other programs store fields as `FIELD->NAME` or `ALIAS->NAME`; both name
+// a field of the table itself. The prefix is dropped here, so it changes
+// neither the key nor the canonical text. Another table's alias is refused:
+// its fields are not there to read.
+std::vector<Token> without_aliases(std::vector<Token> tokens, std::string_view text,
+                                   std::string_view alias) {
+  std::vector<Token> out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind == Tok::kArrow) fail(text, "'->' without an alias before it");
+    if (tokens[i].kind == Tok::kIdent && tokens[i + 1].kind == Tok::kArrow) {
+      const std::string& name = tokens[i].text;
+      if (name != "FIELD" && name != "_FIELD" && name != ascii_upper(alias))
+        fail(text, "alias " + name + " is not this table's");
+      if (tokens[i + 2].kind != Tok::kIdent) fail(text, "expected a field after " + name + "->");
+      ++i;
+      continue;
+    }
+    out.push_back(std::move(tokens[i]));
+  }
+  return out;
+}
+
+// The tokens as one text, blanks, case and alias prefixes gone: two
+// expressions with the same canonical text compute the same key.
+std::string canonical_text(const std::vector<Token>& tokens) {
+  std::string out;
+  for (const Token& t : tokens) {
+    if (t.kind == Tok::kEnd) break;
+    if (!out.empty()) out += ' ';
+    out += t.kind == Tok::kString ? "\"" + t.text + "\"" : t.text;
+  }
+  return out;
+}
+
 class Parser {
  public:
-  Parser(std::string_view text, const Structure& structure)
-      : text_(text), structure_(structure), tokens_(Lexer(text).run()) {}
+  Parser(std::string_view text, const Structure& structure, std::string_view alias)
+      : text_(text),
+        structure_(structure),
+        tokens_(without_aliases(Lexer(text).run(), text, alias)) {}
+
+  std::string canonical() const { return canonical_text(tokens_); }
 
   NodePtr parse() {
     NodePtr root = parse_or();
@@ -722,24 +762,28 @@ void register_key_function(std::string name_upper, KeyFunction function) {
   registry()[ascii_upper(name_upper)] = std::move(function);
 }
 
-KeyExpression::KeyExpression(std::string text, std::shared_ptr<const Node> root)
-    : text_(std::move(text)), root_(std::move(root)) {}
+KeyExpression::KeyExpression(std::string text, std::string canonical,
+                             std::shared_ptr<const Node> root)
+    : text_(std::move(text)), canonical_(std::move(canonical)), root_(std::move(root)) {}
 KeyExpression::KeyExpression(const KeyExpression&) = default;
 KeyExpression& KeyExpression::operator=(const KeyExpression&) = default;
 KeyExpression::KeyExpression(KeyExpression&&) noexcept = default;
 KeyExpression& KeyExpression::operator=(KeyExpression&&) noexcept = default;
 KeyExpression::~KeyExpression() = default;
 
-KeyExpression KeyExpression::compile(std::string_view text, const Structure& structure) {
+KeyExpression KeyExpression::compile(std::string_view text, const Structure& structure,
+                                     std::string_view alias) {
   if (trim(text).empty()) fail(text, "empty");
-  NodePtr root = Parser(text, structure).parse();
+  Parser parser(text, structure, alias);
+  NodePtr root = parser.parse();
   if (root->type == Type::kCharacter && (root->width < 1 || root->width > 256))
     fail(text, "key width " + std::to_string(root->width) + " outside 1..256");
-  return KeyExpression(std::string(text), std::move(root));
+  return KeyExpression(std::string(text), parser.canonical(), std::move(root));
 }
 
-KeyExpression KeyExpression::compile_condition(std::string_view text, const Structure& structure) {
-  KeyExpression e = compile(text, structure);
+KeyExpression KeyExpression::compile_condition(std::string_view text, const Structure& structure,
+                                               std::string_view alias) {
+  KeyExpression e = compile(text, structure, alias);
   if (e.type() != Type::kLogical) fail(text, "a condition must be logical");
   return e;
 }
@@ -771,6 +815,10 @@ int KeyExpression::key_size() const {
 int KeyExpression::key_decimals() const {
   return root_->type == Type::kNumeric ? root_->decimals : 0;
 }
+const std::string& KeyExpression::canonical() const {
+  return canonical_;
+}
+
 const std::string& KeyExpression::text() const {
   return text_;
 }

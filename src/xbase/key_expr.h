@@ -2,7 +2,9 @@
 // per record.
 //
 // The language is the small part of xBase that index keys and FOR conditions
-// use: field names (any case), string literals in "..." or '...', numbers,
+// use: field names (any case, bare or as `FIELD->NAME` or `ALIAS->NAME` with
+// the table's own alias, blanks allowed around every operator), string literals in "..." or '...',
+// numbers,
 // `+` joining character values, `=` `==` `<>` `#` `!=` `<` `<=` `>` `>=`,
 // `!` / .NOT., .AND., .OR., parentheses, .T. / .F., and the functions
 // UPPER(), LOWER(), TRIM()/RTRIM(), LTRIM(), ALLTRIM(), DTOS(), STR(n[,w[,d]]),
@@ -44,8 +46,11 @@ class KeyExpression {
   enum class Type : char { kCharacter = 'C', kNumeric = 'N', kDate = 'D', kLogical = 'L' };
 
   // Throws std::invalid_argument naming the fault on text that does not
-  // parse, an unknown field or function, or mixed types (C + N).
-  static KeyExpression compile(std::string_view text, const Structure& structure);
+  // parse, an unknown field or function, another table's alias, or mixed
+  // types (C + N). `alias` is the table's own (any case; empty: only the
+  // `FIELD->` prefix is known).
+  static KeyExpression compile(std::string_view text, const Structure& structure,
+                               std::string_view alias = {});
 
   KeyExpression(const KeyExpression&);
   KeyExpression& operator=(const KeyExpression&);
@@ -62,18 +67,23 @@ class KeyExpression {
   bool test(const RecordSource& record) const;
 
   // A FOR condition: like compile(), but the result must be logical.
-  static KeyExpression compile_condition(std::string_view text, const Structure& structure);
+  static KeyExpression compile_condition(std::string_view text, const Structure& structure,
+                                         std::string_view alias = {});
 
   Type type() const;
   int key_size() const;      // bytes of key()
   int key_decimals() const;  // decimals of a numeric key, else 0
   const std::string& text() const;
+  // The expression with blanks, letter case and alias prefixes taken out:
+  // "VEVO->VSZKOD" and "vszkod" have the same canonical text.
+  const std::string& canonical() const;
 
   struct Node;  // the compiled tree; opaque
 
  private:
-  KeyExpression(std::string text, std::shared_ptr<const Node> root);
+  KeyExpression(std::string text, std::string canonical, std::shared_ptr<const Node> root);
   std::string text_;
+  std::string canonical_;
   std::shared_ptr<const Node> root_;
 };
 

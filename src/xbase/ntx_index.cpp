@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "xbase/error.h"
+#include "xbase/key_batch.h"
 
 namespace dz::xbase {
 
@@ -65,10 +66,11 @@ int max_items_for(int key_size) {
   return m;
 }
 
-// (key, recno) order: keys as unsigned bytes, then record numbers.
-int compare(const IndexEntry& a, const IndexEntry& b) {
-  if (int c = a.key.compare(b.key)) return c < 0 ? -1 : 1;
-  return a.recno < b.recno ? -1 : a.recno > b.recno ? 1 : 0;
+// Keys compare as unsigned bytes. Entries of equal keys stand in the order
+// they were put there (see the file comment), so the record number never
+// takes part in ordering.
+bool key_less(const IndexEntry& a, const IndexEntry& b) {
+  return a.key < b.key;
 }
 
 struct Node {
@@ -279,21 +281,32 @@ class NtxIndex::Impl {
     return {};
   }
 
-  void encode(const Node& node, Page& raw) const {
-    raw.fill(0);
+  // Lays out a page of `count` items, item(i) giving the record number and
+  // the key's bytes, and the count + 1 child offsets.
+  template <class Item>
+  void encode_page(unsigned char* raw, std::size_t count, const std::uint32_t* children,
+                   Item item) const {
+    std::memset(raw, 0, kPage);
     const int base = slots_base();
-    const int item = header.item_size;
-    put16(raw.data(), static_cast<std::uint32_t>(node.items.size()));
+    const int size = header.item_size;
+    put16(raw, static_cast<std::uint32_t>(count));
     for (int i = 0; i <= header.max_items; ++i)
-      put16(raw.data() + 2 + 2 * i, static_cast<std::uint32_t>(base + i * item));
-    for (std::size_t i = 0; i < node.children.size(); ++i) {
-      unsigned char* p = raw.data() + base + static_cast<int>(i) * item;
-      put32(p, node.children[i]);
-      if (i < node.items.size()) {
-        put32(p + 4, node.items[i].recno);
-        std::memcpy(p + 8, node.items[i].key.data(), static_cast<std::size_t>(header.key_size));
+      put16(raw + 2 + 2 * i, static_cast<std::uint32_t>(base + i * size));
+    for (std::size_t i = 0; i <= count; ++i) {
+      unsigned char* p = raw + base + static_cast<int>(i) * size;
+      put32(p, children[i]);
+      if (i < count) {
+        const auto [recno, key] = item(i);
+        put32(p + 4, recno);
+        std::memcpy(p + 8, key, static_cast<std::size_t>(header.key_size));
       }
     }
+  }
+
+  void encode(const Node& node, Page& raw) const {
+    encode_page(raw.data(), node.items.size(), node.children.data(), [&](std::size_t i) {
+      return std::pair(node.items[i].recno, node.items[i].key.data());
+    });
   }
 
   // The page, read and checked on first use.
@@ -358,42 +371,165 @@ class NtxIndex::Impl {
     header_dirty = true;
   }
 
-  // ---- searching ----------------------------------------------------------
+  // ---- positions ----------------------------------------------------------
 
-  // The smallest entry for which `after` holds, where `after` is monotone in
+  // One page of a position: in the last step the item reached, in the steps
+  // above it the child descended into.
+  struct Step {
+    std::uint32_t page;
+    std::size_t child;
+  };
+
+  // A position in index order, from the root down; empty past either end.
+  // Pages are named by offset, so a position survives the cache growing;
+  // any change of the tree makes it stale (see `generation`).
+  struct Cursor {
+    std::vector<Step> path;
+    bool done() const { return path.empty(); }
+  };
+
+  std::uint64_t generation = 0;  // bumped by every change of the tree or the cache
+
+  const IndexEntry& current(const Cursor& c) const {
+    const Step& s = c.path.back();
+    return node(s.page).items[s.child];
+  }
+
+  void descend(Cursor& c, std::uint32_t off) const {
+    if (static_cast<int>(c.path.size()) > kMaxDepth)
+      damaged("the tree is deeper than " + std::to_string(kMaxDepth));
+    c.path.push_back({off, 0});
+  }
+
+  // After the last child of the top page: up to the first page that still
+  // has an item to the right of where the position came from.
+  void climb_right(Cursor& c) const {
+    c.path.pop_back();
+    while (!c.done() && c.path.back().child >= node(c.path.back().page).items.size())
+      c.path.pop_back();
+  }
+
+  // Before the first child of the top page: up to the item left of it.
+  void climb_left(Cursor& c) const {
+    c.path.pop_back();
+    while (!c.done() && c.path.back().child == 0) c.path.pop_back();
+    if (!c.done()) --c.path.back().child;
+  }
+
+  // The first entry for which `after` holds, where `after` is monotone in
   // index order (false ... false true ... true).
   template <class After>
-  std::optional<IndexEntry> first_where(After after) const {
-    // Cached pages stay where they are while pages are added, so the best
-    // item so far can be held by address and copied once.
-    const IndexEntry* best = nullptr;
+  Cursor first_where(After after) const {
+    Cursor c;
     std::uint32_t off = header.root;
-    for (int depth = 0;; ++depth) {
-      if (depth > kMaxDepth) damaged("the tree is deeper than " + std::to_string(kMaxDepth));
+    for (;;) {
+      descend(c, off);
       const Node& n = node(off);
       const auto it = std::partition_point(n.items.begin(), n.items.end(),
                                            [&](const IndexEntry& x) { return !after(x); });
-      const auto i = static_cast<std::size_t>(it - n.items.begin());
-      if (it != n.items.end()) best = &*it;
-      if (n.leaf()) return best ? std::optional<IndexEntry>(*best) : std::nullopt;
-      off = n.children[i];
+      c.path.back().child = static_cast<std::size_t>(it - n.items.begin());
+      if (n.leaf()) break;
+      off = n.children[c.path.back().child];
     }
+    if (c.path.back().child >= node(off).items.size()) climb_right(c);
+    return c;
   }
 
-  // The largest entry for which `before` holds (true ... true false ... false).
+  // The last entry for which `before` holds (true ... true false ... false).
   template <class Before>
-  std::optional<IndexEntry> last_where(Before before) const {
-    const IndexEntry* best = nullptr;
+  Cursor last_where(Before before) const {
+    Cursor c;
     std::uint32_t off = header.root;
-    for (int depth = 0;; ++depth) {
-      if (depth > kMaxDepth) damaged("the tree is deeper than " + std::to_string(kMaxDepth));
+    for (;;) {
+      descend(c, off);
       const Node& n = node(off);
       const auto it = std::partition_point(n.items.begin(), n.items.end(), before);
-      const auto i = static_cast<std::size_t>(it - n.items.begin());
-      if (i > 0) best = &n.items[i - 1];
-      if (n.leaf()) return best ? std::optional<IndexEntry>(*best) : std::nullopt;
-      off = n.children[i];
+      c.path.back().child = static_cast<std::size_t>(it - n.items.begin());
+      if (n.leaf()) break;
+      off = n.children[c.path.back().child];
     }
+    if (c.path.back().child == 0)
+      climb_left(c);
+    else
+      --c.path.back().child;
+    return c;
+  }
+
+  void advance(Cursor& c) const {
+    Step& top = c.path.back();
+    const Node& n = node(top.page);
+    if (n.leaf()) {
+      if (++top.child >= n.items.size()) climb_right(c);
+      return;
+    }
+    ++top.child;
+    std::uint32_t off = n.children[top.child];
+    for (;;) {
+      descend(c, off);
+      const Node& below = node(off);
+      if (below.leaf()) break;
+      off = below.children.front();
+    }
+    if (node(off).items.empty()) damaged(page_name(off) + " is an empty leaf inside the tree");
+  }
+
+  void retreat(Cursor& c) const {
+    Step& top = c.path.back();
+    const Node& n = node(top.page);
+    if (n.leaf()) {
+      if (top.child == 0)
+        climb_left(c);
+      else
+        --top.child;
+      return;
+    }
+    std::uint32_t off = n.children[top.child];
+    for (;;) {
+      descend(c, off);
+      const Node& below = node(off);
+      c.path.back().child = below.items.size();
+      if (below.leaf()) break;
+      off = below.children.back();
+    }
+    if (c.path.back().child == 0) damaged(page_name(off) + " is an empty leaf inside the tree");
+    --c.path.back().child;
+  }
+
+  // The entry of `e`'s record among the entries of its key, which stand in
+  // no particular order, so the run is searched from its start.
+  struct Located {
+    Cursor at;
+    bool found = false;
+  };
+  Located locate(const IndexEntry& e) const {
+    if (hint && hint->generation == generation && hint->entry == e) return {hint->at, true};
+    Located l{first_where([&](const IndexEntry& x) { return x.key >= e.key; })};
+    while (!l.at.done()) {
+      const IndexEntry& x = current(l.at);
+      if (x.key != e.key) break;
+      if (x.recno == e.recno) {
+        l.found = true;
+        break;
+      }
+      advance(l.at);
+    }
+    return l;
+  }
+
+  // Where the last step led, so that walking entry by entry does not search
+  // each run again from its start.
+  struct Hint {
+    Cursor at;
+    IndexEntry entry;
+    std::uint64_t generation;
+  };
+  mutable std::optional<Hint> hint;
+
+  std::optional<IndexEntry> remembered(Cursor c) const {
+    if (c.done()) return std::nullopt;
+    IndexEntry e = current(c);
+    hint = Hint{std::move(c), e, generation};
+    return e;
   }
 
   IndexEntry padded(const IndexEntry& e) const {
@@ -404,31 +540,30 @@ class NtxIndex::Impl {
 
   // ---- changing -----------------------------------------------------------
 
-  struct Step {
-    std::uint32_t page;
-    std::size_t child;  // index of the child taken from this page
-  };
-
   void require_writable() const {
     if (!writable) throw XbaseError(path, "opened read-only, cannot change");
     if (broken) throw XbaseError(path, "not changed any more after an earlier fault");
   }
 
+  // A new entry goes after every entry of an equal key, where other programs
+  // put it too, so the files we update keep the order they expect.
   bool insert(const IndexEntry& raw_entry) {
     const IndexEntry e = padded(raw_entry);
     if (e.recno == 0) throw XbaseError(path, "record number 0 cannot be indexed");
     if (header.unique) {
       auto same = first_where([&](const IndexEntry& x) { return x.key >= e.key; });
-      if (same && same->key == e.key) return false;
+      if (!same.done() && current(same).key == e.key) return false;
+    } else if (locate(e).found) {
+      return false;
     }
+    ++generation;
     std::vector<Step> path_down;
     std::uint32_t off = header.root;
     for (;;) {
       if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
       Node& n = node(off);
       auto it = std::partition_point(n.items.begin(), n.items.end(),
-                                     [&](const IndexEntry& x) { return compare(x, e) < 0; });
-      if (it != n.items.end() && compare(*it, e) == 0) return false;
+                                     [&](const IndexEntry& x) { return !key_less(e, x); });
       const auto i = static_cast<std::size_t>(it - n.items.begin());
       path_down.push_back({off, i});
       if (n.leaf()) break;
@@ -474,24 +609,10 @@ class NtxIndex::Impl {
   }
 
   bool remove(const IndexEntry& raw_entry) {
-    const IndexEntry e = padded(raw_entry);
-    std::vector<Step> path_down;
-    std::uint32_t off = header.root;
-    for (;;) {
-      if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
-      Node& n = node(off);
-      auto it = std::partition_point(n.items.begin(), n.items.end(),
-                                     [&](const IndexEntry& x) { return compare(x, e) < 0; });
-      const auto i = static_cast<std::size_t>(it - n.items.begin());
-      if (it != n.items.end() && compare(*it, e) == 0) {
-        path_down.push_back({off, i});
-        break;
-      }
-      if (n.leaf()) return false;
-      path_down.push_back({off, i});
-      off = n.children[i];
-    }
-
+    Located l = locate(padded(raw_entry));
+    if (!l.found) return false;
+    ++generation;
+    std::vector<Step>& path_down = l.at.path;
     const Step found = path_down.back();
     if (node(found.page).leaf()) {
       Node& n = node(found.page);
@@ -499,7 +620,8 @@ class NtxIndex::Impl {
       n.children.pop_back();
       mark(found.page);
     } else {
-      // Take the predecessor from the rightmost leaf of the left subtree.
+      // The entry just before it in index order, the last of the left
+      // subtree, takes its place; the order of a run is kept.
       std::uint32_t down = node(found.page).children[found.child];
       for (;;) {
         if (static_cast<int>(path_down.size()) > kMaxDepth) damaged("the tree is too deep");
@@ -614,7 +736,8 @@ class NtxIndex::Impl {
     int leaf_depth = -1;
     std::size_t entries = 0;
     std::uint32_t record_count = 0;  // 0: not checked
-    bool check_fill = false;
+    bool thorough = false;           // also page fill and records indexed twice
+    std::vector<bool> records_seen;
     std::function<void(const IndexEntry&)> visit;
   };
 
@@ -637,7 +760,7 @@ class NtxIndex::Impl {
       w.faults.push_back(e.fault());
       return;
     }
-    if (w.check_fill && off != header.root && static_cast<int>(n->items.size()) < header.half_page)
+    if (w.thorough && off != header.root && static_cast<int>(n->items.size()) < header.half_page)
       w.faults.push_back(page_name(off) + " holds " + std::to_string(n->items.size()) +
                          " items, under the half page of " + std::to_string(header.half_page));
     if (off != header.root && n->items.empty())
@@ -655,9 +778,15 @@ class NtxIndex::Impl {
       if (children[i]) walk(children[i], depth + 1, w);
       if (i == items.size()) break;
       const IndexEntry& e = items[i];
-      if (w.previous && compare(*w.previous, e) >= 0)
+      if (w.previous && (key_less(e, *w.previous) || (header.unique && w.previous->key == e.key)))
         w.faults.push_back(page_name(off) + ": key \"" + e.key + "\" (record " +
                            std::to_string(e.recno) + ") out of order");
+      if (w.thorough) {
+        if (e.recno >= w.records_seen.size()) w.records_seen.resize(e.recno + 1);
+        if (w.records_seen[e.recno])
+          w.faults.push_back("record " + std::to_string(e.recno) + " is in the index twice");
+        w.records_seen[e.recno] = true;
+      }
       if (w.record_count && e.recno > w.record_count)
         w.faults.push_back("record " + std::to_string(e.recno) + " beyond the table's " +
                            std::to_string(w.record_count) + " records");
@@ -742,12 +871,15 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool 
 }
 
 std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std::string expression,
-                                           std::string for_condition, bool unique, int key_size,
-                                           int key_decimals, std::vector<IndexEntry> entries) {
+                                           std::string for_condition, bool unique, int key_decimals,
+                                           const KeyBatch& keys) {
+  const int key_size = keys.key_size();
   if (key_size < 1 || key_size > 256)
     throw XbaseError(ntx, "key size " + std::to_string(key_size) + " outside 1..256");
   if (expression.size() > kMaxExpression || for_condition.size() > kMaxExpression)
     throw XbaseError(ntx, "key expression or condition longer than 255 bytes");
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys.recno(i) == 0) throw XbaseError(ntx, "record number 0 cannot be indexed");
 
   auto impl = std::make_unique<Impl>();
   impl->path = ntx;
@@ -763,64 +895,56 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
   h.unique = unique;
   h.version = 1;
 
-  for (IndexEntry& e : entries) {
-    if (e.recno == 0) throw XbaseError(ntx, "record number 0 cannot be indexed");
-    e.key.resize(static_cast<std::size_t>(key_size), ' ');
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const IndexEntry& a, const IndexEntry& b) { return compare(a, b) < 0; });
-  if (unique) {
-    entries.erase(
-        std::unique(entries.begin(), entries.end(),
-                    [](const IndexEntry& a, const IndexEntry& b) { return a.key == b.key; }),
-        entries.end());
-  } else {
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-  }
-  impl->count = entries.size();
+  // A unique index keeps the lowest record of each key; any index holds a
+  // (key, record) pair once.
+  std::vector<std::uint32_t> level = keys.sorted();
+  level.erase(std::unique(level.begin(), level.end(),
+                          [&](std::uint32_t a, std::uint32_t b) {
+                            return keys.key(a) == keys.key(b) &&
+                                   (unique || keys.recno(a) == keys.recno(b));
+                          }),
+              level.end());
+  impl->count = level.size();
 
-  // Bottom-up: each level is cut into as few pages as hold it, sharing the
-  // items evenly (so every page is at least half full), and the item
-  // between two neighbouring pages goes up a level.
+  // Bottom-up, straight into the file's image: each level is cut into as few
+  // pages as hold it, sharing the items evenly (so every page is at least
+  // half full), and the item between two neighbouring pages goes up a level.
   const auto m = static_cast<std::size_t>(h.max_items);
-  std::uint32_t next_page = kPage;
-  std::vector<IndexEntry> level = std::move(entries);
+  std::vector<unsigned char> image(kPage);
+  const auto add_page = [&](const std::uint32_t* items, std::size_t n,
+                            const std::uint32_t* children) {
+    if (image.size() > 0xFFFFFFFFu - 2 * kPage) throw XbaseError(ntx, "index file over 4 GB");
+    const auto off = static_cast<std::uint32_t>(image.size());
+    image.resize(image.size() + kPage);
+    impl->encode_page(image.data() + off, n, children, [&](std::size_t i) {
+      return std::pair(keys.recno(items[i]), keys.key(items[i]).data());
+    });
+    return off;
+  };
   std::vector<std::uint32_t> children(level.size() + 1, 0);
   for (;;) {
     const std::size_t n = level.size();
     if (n <= m) {
-      h.root = next_page;
-      Node& root = impl->cache[next_page];
-      root.items = std::move(level);
-      root.children = std::move(children);
-      next_page += kPage;
+      h.root = add_page(level.data(), n, children.data());
       break;
     }
     const std::size_t pages = (n + 1 + m) / (m + 1);
     const std::size_t total = n - (pages - 1);
-    std::vector<IndexEntry> up;
+    std::vector<std::uint32_t> up;
     std::vector<std::uint32_t> up_children;
     up.reserve(pages - 1);
     up_children.reserve(pages);
     std::size_t pos = 0;
     for (std::size_t j = 0; j < pages; ++j) {
       const std::size_t take = total / pages + (j < total % pages ? 1 : 0);
-      Node& page = impl->cache[next_page];
-      page.items.assign(
-          std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(pos)),
-          std::make_move_iterator(level.begin() + static_cast<std::ptrdiff_t>(pos + take)));
-      page.children.assign(children.begin() + static_cast<std::ptrdiff_t>(pos),
-                           children.begin() + static_cast<std::ptrdiff_t>(pos + take + 1));
-      up_children.push_back(next_page);
-      if (next_page > 0xFFFFFFFFu - 2 * kPage) throw XbaseError(ntx, "index file over 4 GB");
-      next_page += kPage;
+      up_children.push_back(add_page(level.data() + pos, take, children.data() + pos));
       pos += take;
-      if (j + 1 < pages) up.push_back(std::move(level[pos++]));
+      if (j + 1 < pages) up.push_back(level[pos++]);
     }
     level = std::move(up);
     children = std::move(up_children);
   }
-  impl->file_end = next_page;
+  impl->file_end = static_cast<std::uint32_t>(image.size());
 
   // Written beside the target and renamed over it, so a crash leaves the
   // old index or the new one, never half of one.
@@ -830,13 +954,6 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
   if (fd < 0) throw XbaseError(ntx, std::string("cannot create: ") + std::strerror(errno));
   impl->fd = Fd(fd);
   try {
-    std::vector<unsigned char> image(next_page);
-    Page raw;
-    for (auto& [off, node] : impl->cache) {
-      impl->encode(node, raw);
-      std::memcpy(image.data() + off, raw.data(), kPage);
-    }
-    h.signature = h.for_condition.empty() ? kSignature : kSignatureWithFor;
     impl->write_header();  // also fills h.raw
     std::memcpy(image.data(), h.raw.data(), kPage);
     std::size_t done = 0;
@@ -888,34 +1005,42 @@ bool NtxIndex::writable() const {
 }
 
 std::optional<IndexEntry> NtxIndex::first() const {
-  return impl_->first_where([](const IndexEntry&) { return true; });
+  return impl_->remembered(impl_->first_where([](const IndexEntry&) { return true; }));
 }
 
 std::optional<IndexEntry> NtxIndex::last() const {
-  return impl_->last_where([](const IndexEntry&) { return true; });
+  return impl_->remembered(impl_->last_where([](const IndexEntry&) { return true; }));
 }
 
 std::optional<IndexEntry> NtxIndex::next(const IndexEntry& at) const {
   const IndexEntry target = impl_->padded(at);
-  return impl_->first_where([&](const IndexEntry& x) { return compare(x, target) > 0; });
+  Impl::Located l = impl_->locate(target);
+  if (!l.found)
+    return impl_->remembered(
+        impl_->first_where([&](const IndexEntry& x) { return x.key >= target.key; }));
+  impl_->advance(l.at);
+  return impl_->remembered(std::move(l.at));
 }
 
 std::optional<IndexEntry> NtxIndex::prev(const IndexEntry& at) const {
   const IndexEntry target = impl_->padded(at);
-  return impl_->last_where([&](const IndexEntry& x) { return compare(x, target) < 0; });
+  Impl::Located l = impl_->locate(target);
+  if (!l.found)
+    return impl_->remembered(
+        impl_->last_where([&](const IndexEntry& x) { return x.key < target.key; }));
+  impl_->retreat(l.at);
+  return impl_->remembered(std::move(l.at));
 }
 
 std::optional<IndexEntry> NtxIndex::lower_bound(std::string_view key) const {
   if (key.size() > static_cast<std::size_t>(impl_->header.key_size))
     key = key.substr(0, static_cast<std::size_t>(impl_->header.key_size));
-  return impl_->first_where(
-      [&](const IndexEntry& x) { return std::string_view(x.key).substr(0, key.size()) >= key; });
+  return impl_->remembered(impl_->first_where(
+      [&](const IndexEntry& x) { return std::string_view(x.key).substr(0, key.size()) >= key; }));
 }
 
 bool NtxIndex::contains(const IndexEntry& entry) const {
-  const IndexEntry target = impl_->padded(entry);
-  auto found = impl_->first_where([&](const IndexEntry& x) { return compare(x, target) >= 0; });
-  return found && *found == target;
+  return impl_->locate(impl_->padded(entry)).found;
 }
 
 std::vector<IndexEntry> NtxIndex::entries() const {
@@ -964,6 +1089,7 @@ bool NtxIndex::refresh() {
   if (get16(raw.data() + 2) == i.header.version && get32(raw.data() + 4) == i.header.root)
     return false;
   i.cache.clear();
+  ++i.generation;
   i.dirty_pages.clear();
   i.count.reset();
   i.read_header();
@@ -973,7 +1099,7 @@ bool NtxIndex::refresh() {
 std::vector<std::string> NtxIndex::check(std::uint32_t record_count) const {
   Impl::Walk w;
   w.record_count = record_count;
-  w.check_fill = true;
+  w.thorough = true;
   impl_->walk(impl_->header.root, 0, w);
   impl_->walk_free(w);
   for (std::uint32_t off = kPage; off < impl_->file_end && w.faults.size() <= 50; off += kPage)

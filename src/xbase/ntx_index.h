@@ -14,7 +14,10 @@
 //   number, key bytes. Item `count` holds only the rightmost child pointer.
 //   A free page has count 0 and its first item's child links the next free
 //   page.
-// Keys compare as bytes; equal keys are kept in record number order.
+// Keys compare as bytes. Entries of equal keys stand in the order they were
+// put there: a new one goes after the others, as other programs put it, so a
+// run of equal keys in a file kept up to date for years is in no record
+// order. Finding a given record's entry therefore searches its run.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "xbase/key_batch.h"
 
 namespace dz::xbase {
 
@@ -43,13 +48,13 @@ class NtxIndex {
   // is never written.
   static std::unique_ptr<NtxIndex> open(const std::filesystem::path& ntx, bool writable);
 
-  // Builds a new index from `entries` (any order; for a unique index only
-  // the lowest record number of each key is kept) into a temporary file
-  // renamed over `ntx`, and returns it opened writable. Keys shorter than
-  // `key_size` are blank padded, longer ones cut.
+  // Builds a new index of `keys` (any order; equal keys in record number
+  // order, and for a unique index only the lowest record number of each
+  // key) into a temporary file renamed over `ntx`, and returns it opened
+  // writable.
   static std::unique_ptr<NtxIndex> create(const std::filesystem::path& ntx, std::string expression,
-                                          std::string for_condition, bool unique, int key_size,
-                                          int key_decimals, std::vector<IndexEntry> entries);
+                                          std::string for_condition, bool unique, int key_decimals,
+                                          const KeyBatch& keys);
 
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
@@ -67,7 +72,9 @@ class NtxIndex {
 
   // Stateless navigation in index order. `at` names an entry by key and
   // record number; when it is no longer in the index, next/prev continue
-  // from where it would be.
+  // from the start of the entries of its key. (A loop that changes the key
+  // of each record it reaches so goes on with the first record it has not
+  // reached yet.)
   std::optional<IndexEntry> first() const;
   std::optional<IndexEntry> last() const;
   std::optional<IndexEntry> next(const IndexEntry& at) const;

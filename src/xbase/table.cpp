@@ -1048,10 +1048,10 @@ void Table::scan(const std::function<void(const RecordSource&, std::uint32_t)>& 
 std::unique_ptr<Table::OpenIndex> Table::compile_index(const fs::path& file,
                                                        std::unique_ptr<NtxIndex> ntx) const {
   try {
-    auto key = KeyExpression::compile(ntx->expression(), structure());
+    auto key = KeyExpression::compile(ntx->expression(), structure(), alias());
     std::optional<KeyExpression> condition;
     if (!trim(ntx->for_condition()).empty())
-      condition = KeyExpression::compile_condition(ntx->for_condition(), structure());
+      condition = KeyExpression::compile_condition(ntx->for_condition(), structure(), alias());
     if (key.key_size() != ntx->key_size())
       throw XbaseError(file, "key size " + std::to_string(ntx->key_size()) +
                                  " does not match its expression (" +
@@ -1077,7 +1077,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
   const fs::path file = resolve_file_name(with_extension(ntx, ".ntx"));
   KeyExpression key = [&] {
     try {
-      return KeyExpression::compile(expression, structure());
+      return KeyExpression::compile(expression, structure(), alias());
     } catch (const std::invalid_argument& e) {
       throw XbaseError(file, std::string("key expression: ") + e.what());
     }
@@ -1085,7 +1085,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
   std::optional<KeyExpression> condition;
   if (!trim(for_condition).empty()) {
     try {
-      condition = KeyExpression::compile_condition(for_condition, structure());
+      condition = KeyExpression::compile_condition(for_condition, structure(), alias());
     } catch (const std::invalid_argument& e) {
       throw XbaseError(file, std::string("condition: ") + e.what());
     }
@@ -1098,16 +1098,14 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
       break;
     }
   }
-  const int key_size = key.key_size();
-  const int key_decimals = key.key_decimals();
-  std::vector<IndexEntry> entries;
-  entries.reserve(record_count());
+  KeyBatch keys(key.key_size());
+  keys.reserve(record_count());
   scan([&](const RecordSource& record, std::uint32_t recno) {
     if (condition && !condition->test(record)) return;
-    entries.push_back({pad_right(key.key(record), static_cast<std::size_t>(key_size)), recno});
+    keys.add(key.key(record), recno);
   });
   auto built = NtxIndex::create(file, std::string(expression), std::string(trim(for_condition)),
-                                unique, key_size, key_decimals, std::move(entries));
+                                unique, key.key_decimals(), keys);
   indexes_.push_back(compile_index(file, std::move(built)));
   order_ = static_cast<int>(indexes_.size());
   go_top();
@@ -1130,21 +1128,21 @@ void Table::close_indexes() {
 
 void Table::rebuild_indexes() {
   if (indexes_.empty()) return;
-  std::vector<std::vector<IndexEntry>> entries(indexes_.size());
+  std::vector<KeyBatch> keys;
+  for (const auto& index : indexes_) keys.emplace_back(index->ntx->key_size());
   scan([&](const RecordSource& record, std::uint32_t recno) {
     for (std::size_t i = 0; i < indexes_.size(); ++i)
-      if (auto key = indexes_[i]->entry_key(record)) entries[i].push_back({std::move(*key), recno});
+      if (auto key = indexes_[i]->entry_key(record)) keys[i].add(*key, recno);
   });
   for (std::size_t i = 0; i < indexes_.size(); ++i) {
     OpenIndex& index = *indexes_[i];
     std::string expression = index.ntx->expression();
     std::string condition = index.ntx->for_condition();
     const bool unique = index.ntx->unique();
-    const int key_size = index.ntx->key_size();
     const int key_decimals = index.ntx->key_decimals();
     index.ntx.reset();
     index.ntx = NtxIndex::create(index.path, std::move(expression), std::move(condition), unique,
-                                 key_size, key_decimals, std::move(entries[i]));
+                                 key_decimals, keys[i]);
   }
 }
 

@@ -73,6 +73,9 @@ class Table : public RecordSource {
   Table& operator=(const Table&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The file name without its extension: the alias other programs give the
+  // table, and may write in its key expressions (`VEVO->VSZKOD`).
+  std::string alias() const { return path_.stem().string(); }
   const Structure& structure() const;
   Access access() const { return access_; }
 

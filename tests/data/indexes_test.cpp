@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string_view>
+
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/catalogue.h"
@@ -12,6 +15,15 @@ namespace dz::data {
 namespace {
 
 using namespace testing;
+
+// Puts `expression` into the header of an index as another program would
+// have written it.
+void store_expression(const fs::path& ntx, std::string_view expression) {
+  std::fstream f(ntx, std::ios::in | std::ios::out | std::ios::binary);
+  const std::string field = std::string(expression) + std::string(256 - expression.size(), '\0');
+  f.seekp(22);
+  f.write(field.data(), static_cast<std::streamsize>(field.size()));
+}
 
 class Indexes : public ::testing::Test {
  protected:
@@ -64,8 +76,12 @@ TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
     std::function<void(xbase::Table&)> spoil;
   } cases[] = {
       {"other key", [&](xbase::Table& t) { t.create_index(dir / "vevo2.ntx", "vsznev"); }},
-      {"same key, other case",
-       [&](xbase::Table& t) { t.create_index(dir / "vevo2.ntx", "HUNGORD(VSZNEV)"); }},
+      {"another table's alias",
+       [&](xbase::Table& t) {
+         t.create_index(dir / "vevo2.ntx", "HUNGORD(vsznev)");
+         t.close_indexes();
+         store_expression(dir / "vevo2.ntx", "HUNGORD(SZAMLA->VSZNEV)");
+       }},
       {"FOR condition",
        [&](xbase::Table& t) {
          t.create_index(dir / "vevo2.ntx", "HUNGORD(vsznev)", "!EMPTY(vszkod)");
@@ -92,6 +108,26 @@ TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
     EXPECT_TRUE(index_matches(dir / "vevo2.ntx", def.indexes[1], *t));
     EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3"}));
     EXPECT_FALSE(fs::exists(dir / "VEVO2.NTX") && fs::exists(dir / "vevo2.ntx"));
+  }
+}
+
+// Another program may store the catalogue's key in its own spelling.
+TEST_F(Indexes, SameKeyWrittenOtherwiseIsUsedAsItIs) {
+  for (const char* stored :
+       {"HUNGORD(VSZNEV)", "HUNGORD( vevo->vsznev )", "hungord(FIELD->VSZNEV)"}) {
+    SCOPED_TRACE(stored);
+    {
+      auto t = open_table(dir / "vevo.dbf");
+      t->create_index(dir / "vevo2.ntx", "HUNGORD(vsznev)");
+      t->close_indexes();
+      store_expression(dir / "vevo2.ntx", stored);
+    }
+    const std::string bytes = file_bytes(dir / "vevo2.ntx");
+    auto t = opened();
+    EXPECT_EQ(t->index(2)->expression(), stored);
+    EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3"}));
+    t.reset();
+    EXPECT_EQ(file_bytes(dir / "vevo2.ntx"), bytes);
   }
 }
 

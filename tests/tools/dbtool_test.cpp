@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 
 #include "core/cp852.h"
@@ -102,9 +104,7 @@ std::vector<std::string> as_strings(const std::vector<std::uint32_t>& v) {
 }
 
 TEST_F(DbtoolTest, CsvDumpIsTheFixtureLayout) {
-  // szamla.csv of the fixture set holds the invoice lines' records, so only
-  // the other tables have a reference to compare with.
-  for (const char* table : {"adoelsz", "cefre", "divavo", "tetel", "vevo"}) {
+  for (const char* table : {"adoelsz", "cefre", "divavo", "szamla", "tetel", "vevo"}) {
     SCOPED_TRACE(table);
     const Result r = run({"dump", std::string(table) + ".dbf", "--csv"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -152,7 +152,10 @@ TEST_F(DbtoolTest, FixtureIndexesCheckSound) {
 }
 
 // Changes made through the table engine with the indexes open keep them
-// right, and a fresh build over the changed table orders it the same way.
+// right, and a fresh build over the changed table holds the same records.
+// (Their order differs only inside runs of equal keys: the kept index has
+// them in the order they came, a build in record order; the check above
+// holds the key order.)
 TEST_F(DbtoolTest, IndexesKeptByTheEngineCheckSoundAndMatchAFreshBuild) {
   data::register_key_functions();
   {
@@ -186,10 +189,12 @@ TEST_F(DbtoolTest, IndexesKeptByTheEngineCheckSoundAndMatchAFreshBuild) {
     r = run({"index", "vevo.dbf", "fresh.ntx", expression});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "fresh.ntx: 780 keys\n");
-    const Result a = run({"dump", "vevo.dbf", "--order", kept, "--csv"});
-    const Result b = run({"dump", "vevo.dbf", "--order", "fresh.ntx", "--csv"});
-    EXPECT_EQ(a.out, b.out);
-    EXPECT_EQ(a.lines().size(), 780u);
+    auto a = run({"dump", "vevo.dbf", "--order", kept, "--csv"}).lines();
+    auto b = run({"dump", "vevo.dbf", "--order", "fresh.ntx", "--csv"}).lines();
+    EXPECT_EQ(a.size(), 780u);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
   }
   std::size_t deleted = 0;
   for (const auto& line : run({"dump", "vevo.dbf", "--csv"}).lines())

@@ -161,6 +161,42 @@ TEST(KeyExpression, BadTextIsRejectedWithTheReason) {
   EXPECT_THROW(KeyExpression::compile_condition("szamszam", s), std::invalid_argument);
 }
 
+// Other programs store fields with the FIELD-> prefix or the table's alias,
+// in any case and with blanks around operators; all of it is the same key.
+TEST(KeyExpression, AliasPrefixesNameTheTablesOwnFields) {
+  const Structure s = invoice_structure();
+  MemoryRecord r(s);
+  r.set("SZAMSZAM", "A00012").set("TIPUS", "VU");
+  const auto plain = KeyExpression::compile("szamszam+tipus", s, "szamla");
+  for (const char* text : {"SZAMLA->SZAMSZAM+FIELD->TIPUS", "szamla -> szamszam + field->tipus",
+                           "_FIELD->szamszam+Szamla->TIPUS"}) {
+    SCOPED_TRACE(text);
+    const auto e = KeyExpression::compile(text, s, "szamla");
+    EXPECT_EQ(e.key(r), plain.key(r));
+    EXPECT_EQ(e.canonical(), plain.canonical());
+  }
+  EXPECT_NE(KeyExpression::compile("tipus+szamszam", s).canonical(), plain.canonical());
+  const struct {
+    const char* text;
+    const char* alias;
+    const char* reason;
+  } refused[] = {
+      {"TETEL->szamszam", "szamla", "alias TETEL is not this table's"},
+      {"SZAMLA->szamszam", "", "alias SZAMLA is not this table's"},
+      {"->szamszam", "szamla", "'->' without an alias"},
+      {"szamla->'x'", "szamla", "expected a field after SZAMLA->"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text);
+    try {
+      KeyExpression::compile(c.text, s, c.alias);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(KeyExpression, RegisteredFunctionIsFoundInAnyCaseAndPaddedToItsArgument) {
   register_key_function("rev3", [](std::string_view s) { return std::string(s.substr(0, 3)); });
   const MemoryRecord r = invoice();

@@ -41,17 +41,9 @@ TEST(NtxFixtures, ReadInTheRecordedOrderWithTheirHeaders) {
 
     auto index = NtxIndex::open(ntx, false);
     const auto entries = index->entries();
-    if (std::string_view(f.index) == "szamla") {
-      // The recorded order of this one was taken from the invoice lines'
-      // index (empty header line, 1334 records for a 600-record table); the
-      // order itself is checked against the records in the next test.
-      EXPECT_EQ(index->expression(), "szamszam+tipus");
-      EXPECT_EQ(entries.size(), count);
-    } else {
-      EXPECT_EQ(index->expression(), order.key);
-      EXPECT_EQ(index->for_condition(), order.for_condition);
-      EXPECT_EQ(recnos(entries), order.records);
-    }
+    EXPECT_EQ(index->expression(), order.key);
+    EXPECT_EQ(index->for_condition(), order.for_condition);
+    EXPECT_EQ(recnos(entries), order.records);
     EXPECT_EQ(index->unique(), std::string_view(f.index) == "amer");
     EXPECT_EQ(index->size(), entries.size());
     EXPECT_EQ(index->check(count), std::vector<std::string>{});
@@ -114,9 +106,11 @@ TEST(NtxFixtures, RebuiltFromTheirEntriesMatchInOrderAndHeaderLayout) {
 
     const auto target = dir / (std::string(f.index) + ".ntx");
     NtxIndex::create(target, original->expression(), original->for_condition(), original->unique(),
-                     original->key_size(), original->key_decimals(), shuffled);
+                     original->key_decimals(), batch_of(original->key_size(), shuffled));
     auto rebuilt = NtxIndex::open(target, false);
-    EXPECT_EQ(rebuilt->entries(), entries);
+    // A build puts equal keys in record order, where the file kept for years
+    // has them in the order they came.
+    EXPECT_EQ(rebuilt->entries(), in_build_order(entries));
     EXPECT_EQ(rebuilt->check(static_cast<std::uint32_t>(entries.size() + 1000)),
               std::vector<std::string>{});
 

@@ -10,13 +10,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "xbase/key_batch.h"
 #include "xbase/key_expr.h"
+#include "xbase/ntx_index.h"
 #include "xbase/structure.h"
+
+namespace dz::xbase {
+
+// Failures show the entry, not its bytes.
+inline void PrintTo(const IndexEntry& e, std::ostream* os) {
+  *os << '"' << e.key << "\" #" << e.recno;
+}
+
+}  // namespace dz::xbase
 
 namespace dz::xbase::testing {
 
@@ -53,6 +65,20 @@ class TempDir : public dz::testing::TempDir {
     return target;
   }
 };
+
+inline KeyBatch batch_of(int key_size, const std::vector<IndexEntry>& entries) {
+  KeyBatch keys(key_size);
+  for (const auto& e : entries) keys.add(e.key, e.recno);
+  return keys;
+}
+
+// The order a fresh build gives: by key, equal keys by record number.
+inline std::vector<IndexEntry> in_build_order(std::vector<IndexEntry> entries) {
+  std::sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+  });
+  return entries;
+}
 
 // The fixture's .order file: header line and record numbers in index order.
 struct OrderFile {

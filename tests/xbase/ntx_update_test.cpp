@@ -15,13 +15,35 @@ namespace {
 
 using namespace testing;
 
-using Model = std::set<std::pair<std::string, std::uint32_t>>;
+// The index as a list in index order: a new entry goes after the entries of
+// its key, a removal takes the record's entry wherever it stands in its run.
+class Model {
+ public:
+  explicit Model(std::vector<IndexEntry> entries = {}) : entries_(std::move(entries)) {}
 
-std::vector<IndexEntry> as_entries(const Model& model) {
-  std::vector<IndexEntry> out;
-  for (const auto& [k, r] : model) out.push_back({k, r});
-  return out;
-}
+  const std::vector<IndexEntry>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  bool has_key(const std::string& key) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const IndexEntry& e) { return e.key == key; });
+  }
+  bool contains(const IndexEntry& e) const {
+    return std::find(entries_.begin(), entries_.end(), e) != entries_.end();
+  }
+  void insert(const IndexEntry& e) {
+    const auto at =
+        std::upper_bound(entries_.begin(), entries_.end(), e,
+                         [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; });
+    entries_.insert(at, e);
+  }
+  void remove(const IndexEntry& e) {
+    entries_.erase(std::find(entries_.begin(), entries_.end(), e));
+  }
+
+ private:
+  std::vector<IndexEntry> entries_;
+};
 
 std::string key_of(std::mt19937& rng, int size, int alphabet) {
   std::string k(static_cast<std::size_t>(size), ' ');
@@ -34,7 +56,7 @@ std::string key_of(std::mt19937& rng, int size, int alphabet) {
 }
 
 void expect_sound(const NtxIndex& index, const Model& model, std::uint32_t records) {
-  EXPECT_EQ(index.entries(), as_entries(model));
+  EXPECT_EQ(index.entries(), model.entries());
   EXPECT_EQ(index.size(), model.size());
   EXPECT_EQ(index.check(records), std::vector<std::string>{});
 }
@@ -47,14 +69,11 @@ TEST(NtxUpdate, ChangesOnTreesAnotherEngineWrote) {
     TempDir dir;
     const auto ntx = dir.copy_fixture(std::string(name) + ".ntx");
     std::mt19937 rng(11);
-    Model model;
     std::uint32_t records = 0;
+    auto index = NtxIndex::open(ntx, true);
+    Model model(index->entries());
+    for (const auto& e : model.entries()) records = std::max(records, e.recno);
     {
-      auto index = NtxIndex::open(ntx, true);
-      for (const auto& e : index->entries()) {
-        model.insert({e.key, e.recno});
-        records = std::max(records, e.recno);
-      }
       const int ks = index->key_size();
       std::vector<IndexEntry> all = index->entries();
       std::shuffle(all.begin(), all.end(), rng);
@@ -64,64 +83,78 @@ TEST(NtxUpdate, ChangesOnTreesAnotherEngineWrote) {
         if (i % 3 == 0) {  // key changed
           IndexEntry changed{key_of(rng, ks, 8), e.recno};
           ASSERT_TRUE(index->remove(e));
-          model.erase({e.key, e.recno});
-          bool taken = false;
-          for (const auto& [k, r] : model) taken = taken || k == changed.key;
+          model.remove(e);
+          const bool taken = model.has_key(changed.key);
           const bool inserted = index->insert(changed);
           EXPECT_EQ(inserted, !(index->unique() && taken));
-          if (inserted) model.insert({changed.key, changed.recno});
+          if (inserted) model.insert(changed);
         } else if (i % 3 == 1 && i % 2 == 0) {  // deleted
           ASSERT_TRUE(index->remove(e));
-          model.erase({e.key, e.recno});
+          model.remove(e);
         }
       }
       for (int i = 0; i < 300; ++i) {  // appended
         IndexEntry added{key_of(rng, ks, 8), ++records};
-        if (index->insert(added)) model.insert({added.key, added.recno});
+        if (index->insert(added)) model.insert(added);
       }
       expect_sound(*index, model, records);
       index->flush();
+      index.reset();
     }
     auto reread = NtxIndex::open(ntx, false);
     expect_sound(*reread, model, records);
 
-    // A fresh build over the same data orders it the same way.
-    auto fresh = NtxIndex::create(dir / "fresh.ntx", reread->expression(), reread->for_condition(),
-                                  reread->unique(), reread->key_size(), 0, as_entries(model));
-    EXPECT_EQ(fresh->entries(), reread->entries());
+    // A fresh build over the same data puts each run in record order.
+    auto fresh =
+        NtxIndex::create(dir / "fresh.ntx", reread->expression(), reread->for_condition(),
+                         reread->unique(), 0, batch_of(reread->key_size(), model.entries()));
+    EXPECT_EQ(fresh->entries(), in_build_order(model.entries()));
   }
 }
 
 // Many random inserts and removes against a model, for page sizes from two
-// keys per page (deep trees, constant splitting and merging) to 66.
+// keys per page (deep trees, constant splitting and merging) to 66. Each
+// record is indexed at most once, as in a table, but records come in no
+// order, so runs of equal keys are unordered; with an alphabet of one or two
+// letters the runs are long, and removals hit their middles.
 TEST(NtxUpdate, RandomChangesMatchAModel) {
-  for (const int key_size : {200, 30, 5}) {
+  struct Case {
+    int key_size;
+    int alphabet;
+  };
+  for (const Case c : {Case{200, 6}, Case{30, 6}, Case{5, 6}, Case{30, 2}, Case{5, 1}}) {
     for (const bool unique : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "key size " << key_size << (unique ? " unique" : ""));
+      SCOPED_TRACE(::testing::Message() << "key size " << c.key_size << ", alphabet " << c.alphabet
+                                        << (unique ? ", unique" : ""));
       TempDir dir;
       const auto ntx = dir / "r.ntx";
-      std::mt19937 rng(static_cast<unsigned>(key_size) * 2 + unique);
+      std::mt19937 rng(static_cast<unsigned>(c.key_size * 2 + c.alphabet * 7) + unique);
       Model model;
       const std::uint32_t records = 3000;
-      auto index = NtxIndex::create(ntx, "k", "", unique, key_size, 0, {});
+      std::vector<std::uint32_t> unindexed(records);
+      for (std::uint32_t r = 0; r < records; ++r) unindexed[r] = r + 1;
+      std::shuffle(unindexed.begin(), unindexed.end(), rng);
+      auto index = NtxIndex::create(ntx, "k", "", unique, 0, KeyBatch(c.key_size));
       for (int batch = 0; batch < 12; ++batch) {
         for (int op = 0; op < 400; ++op) {
           // Grow in the first half, shrink in the second.
           const bool grow = std::uniform_int_distribution<>(0, 99)(rng) < (batch < 6 ? 70 : 30);
           if (grow || model.empty()) {
-            IndexEntry e{key_of(rng, key_size, 6),
-                         std::uniform_int_distribution<std::uint32_t>(1, records)(rng)};
-            bool expected = !model.count({e.key, e.recno});
-            if (unique)
-              for (const auto& [k, r] : model) expected = expected && k != e.key;
+            const IndexEntry e{key_of(rng, c.key_size, c.alphabet), unindexed.back()};
+            const bool expected = !(unique && model.has_key(e.key));
             ASSERT_EQ(index->insert(e), expected);
-            if (expected) model.insert({e.key, e.recno});
+            if (expected) {
+              model.insert(e);
+              unindexed.pop_back();
+            }
+            ASSERT_FALSE(index->insert(model.entries().front()));  // present
           } else {
-            auto it = model.begin();
-            std::advance(it, std::uniform_int_distribution<std::size_t>(0, model.size() - 1)(rng));
-            ASSERT_TRUE(index->remove({it->first, it->second}));
-            model.erase(it);
-            ASSERT_FALSE(index->remove({key_of(rng, key_size, 6), records + 1}));
+            const IndexEntry e = model.entries()[std::uniform_int_distribution<std::size_t>(
+                0, model.size() - 1)(rng)];
+            ASSERT_TRUE(index->remove(e));
+            model.remove(e);
+            unindexed.insert(unindexed.begin(), e.recno);
+            ASSERT_FALSE(index->remove({key_of(rng, c.key_size, c.alphabet), records + 1}));
           }
         }
         expect_sound(*index, model, records);
@@ -136,10 +169,41 @@ TEST(NtxUpdate, RandomChangesMatchAModel) {
   }
 }
 
+// Stepping through a long run of equal keys, entry by entry both ways, and
+// from an entry in its middle after the entries around it changed.
+TEST(NtxUpdate, StepsThroughALongRunInItsStoredOrder) {
+  TempDir dir;
+  auto index = NtxIndex::create(dir / "run.ntx", "k", "", false, 0, KeyBatch(5));
+  Model model;
+  std::mt19937 rng(3);
+  std::vector<std::uint32_t> records(400);
+  for (std::uint32_t r = 0; r < records.size(); ++r) records[r] = r + 1;
+  std::shuffle(records.begin(), records.end(), rng);
+  for (const std::uint32_t r : records) {
+    const IndexEntry e{r % 7 == 0 ? "ZZ   " : "MM   ", r};
+    ASSERT_TRUE(index->insert(e));
+    model.insert(e);
+  }
+  std::vector<IndexEntry> forward, backward;
+  for (auto e = index->first(); e; e = index->next(*e)) forward.push_back(*e);
+  for (auto e = index->last(); e; e = index->prev(*e)) backward.insert(backward.begin(), *e);
+  EXPECT_EQ(forward, model.entries());
+  EXPECT_EQ(backward, model.entries());
+
+  const IndexEntry middle = model.entries()[150];
+  const IndexEntry before = model.entries()[149];
+  const IndexEntry after = model.entries()[151];
+  ASSERT_TRUE(index->remove(model.entries()[10]));
+  ASSERT_TRUE(index->insert(model.entries()[10]));  // now after the run
+  EXPECT_EQ(index->next(middle), after);
+  EXPECT_EQ(index->prev(middle), before);
+  EXPECT_EQ(index->lower_bound("MM")->recno, model.entries()[0].recno);
+}
+
 TEST(NtxUpdate, FreedPagesAreReusedBeforeTheFileGrows) {
   TempDir dir;
   const auto ntx = dir / "f.ntx";
-  auto index = NtxIndex::create(ntx, "k", "", false, 100, 0, {});
+  auto index = NtxIndex::create(ntx, "k", "", false, 0, KeyBatch(100));
   auto fill = [&] {
     for (std::uint32_t r = 1; r <= 400; ++r) ASSERT_TRUE(index->insert({std::to_string(r), r}));
   };
@@ -200,7 +264,7 @@ TEST(NtxUpdate, NavigationGoesOnFromAnEntryThatWasRemoved) {
   TempDir dir;
   std::vector<IndexEntry> entries;
   for (std::uint32_t r = 1; r <= 500; ++r) entries.push_back({std::to_string(r % 50), r});
-  auto index = NtxIndex::create(dir / "n.ntx", "k", "", false, 4, 0, entries);
+  auto index = NtxIndex::create(dir / "n.ntx", "k", "", false, 0, batch_of(4, entries));
   const IndexEntry at = *index->lower_bound("17");
   const auto after = index->next(at);
   const auto before = index->prev(at);
@@ -216,8 +280,8 @@ TEST(NtxUpdate, CreateKeepsTheLowestRecordOfAUniqueKeyAndReplacesTheFile) {
   TempDir dir;
   const auto ntx = dir / "u.ntx";
   write_bytes(ntx, "old contents");
-  auto index = NtxIndex::create(ntx, "mero", "!EMPTY(mero)", true, 5, 0,
-                                {{"B", 9}, {"A", 4}, {"B", 2}, {"A", 7}, {"C", 1}});
+  auto index = NtxIndex::create(ntx, "mero", "!EMPTY(mero)", true, 0,
+                                batch_of(5, {{"B", 9}, {"A", 4}, {"B", 2}, {"A", 7}, {"C", 1}}));
   EXPECT_EQ(index->entries(), (std::vector<IndexEntry>{{"A    ", 4}, {"B    ", 2}, {"C    ", 1}}));
   auto reread = NtxIndex::open(ntx, false);
   EXPECT_EQ(reread->for_condition(), "!EMPTY(mero)");

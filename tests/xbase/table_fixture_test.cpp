@@ -33,17 +33,6 @@ TEST_P(FixtureTable, ReadsBackAsItsListing) {
   const int fields = static_cast<int>(table->structure().size());
   const std::vector<std::string> lines =
       split_lines(slurp(dir / (std::string(GetParam()) + ".csv")));
-  if (static_cast<int>(split(lines.front(), '|').size()) != fields + 2) {
-    // The listing shipped for this table belongs to another table (szamla.csv
-    // is a copy of tetel.csv); the independent reader stands in for it.
-    const std::string python = peer_python();
-    if (python.empty()) GTEST_SKIP() << "python3-dbf is not installed";
-    const PeerResult peer = run_peer(python, "dump '" + table->path().string() + "'");
-    ASSERT_EQ(peer.status, 0) << peer.output;
-    EXPECT_EQ(peer_lines(*table), split_lines(peer.output));
-    return;
-  }
-
   ASSERT_EQ(lines.size(), table->record_count());
   std::size_t line = 0;
   for (table->go_top(); !table->eof(); table->skip(), ++line) {
@@ -81,7 +70,6 @@ TEST_P(FixtureOrder, FollowsTheIndex) {
                       (std::string(GetParam().table) + ".order." + GetParam().index + ".txt"));
   std::string line;
   std::getline(order, line);
-  const bool listing_fits = line != "key:  for: ";
   std::vector<std::uint32_t> expected;
   while (std::getline(order, line))
     if (!line.empty()) expected.push_back(static_cast<std::uint32_t>(std::stoul(line)));
@@ -91,20 +79,7 @@ TEST_P(FixtureOrder, FollowsTheIndex) {
   for (table->go_bottom(); !table->bof(); table->skip(-1))
     backward.insert(backward.begin(), table->recno());
   EXPECT_EQ(forward, backward);
-  if (listing_fits) {
-    EXPECT_EQ(forward, expected);
-    return;
-  }
-  // szamla.order.szamla.txt lists tetel's order under an empty key; check the
-  // walk itself instead: every record once, in (key, record number) order.
-  const auto key = KeyExpression::compile(table->index(1)->expression(), table->structure());
-  std::vector<std::pair<std::string, std::uint32_t>> walked;
-  for (table->go_top(); !table->eof(); table->skip())
-    walked.push_back({key.key(*table), table->recno()});
-  ASSERT_EQ(walked.size(), table->record_count());
-  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
-  std::sort(forward.begin(), forward.end());
-  EXPECT_EQ(std::adjacent_find(forward.begin(), forward.end()), forward.end());
+  EXPECT_EQ(forward, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -247,6 +247,35 @@ TEST_F(TableTest, IndexesFollowAppendsAndKeyChanges) {
   EXPECT_EQ(names(*t), (std::vector<std::string>{"apple", "banana", "fig", "pear"}));
 }
 
+// A record whose key changes to one that others have goes after them, as
+// other programs put it; walks, seeks and later changes follow that order.
+TEST_F(TableTest, AChangedKeyJoinsTheEndOfItsRun) {
+  auto t = make();
+  t->create_index(dir / "byname", "name");
+  for (const char* name : {"b", "a", "b", "a", "b"}) add(*t, name);
+  const auto records = [&] {
+    std::vector<std::uint32_t> out;
+    for (t->go_top(); !t->eof(); t->skip()) out.push_back(t->recno());
+    std::vector<std::uint32_t> back;
+    for (t->go_bottom(); !t->bof(); t->skip(-1)) back.insert(back.begin(), t->recno());
+    EXPECT_EQ(back, out);
+    return out;
+  };
+  EXPECT_EQ(records(), (std::vector<std::uint32_t>{2, 4, 1, 3, 5}));
+  t->go_to(1);
+  t->put("NAME", std::string("a"));
+  t->go_to(4);
+  t->put("NAME", std::string("b"));
+  EXPECT_EQ(records(), (std::vector<std::uint32_t>{2, 1, 3, 5, 4}));
+  ASSERT_TRUE(t->seek("b"));
+  EXPECT_EQ(t->recno(), 3u);
+  t->go_to(5);
+  t->mark_deleted();
+  t->put("NAME", std::string("a"));  // from the middle of one run to the end of the other
+  EXPECT_EQ(records(), (std::vector<std::uint32_t>{2, 1, 5, 3, 4}));
+  EXPECT_TRUE(t->index(1)->check(t->record_count()).empty());
+}
+
 TEST_F(TableTest, AnIndexThatDoesNotFitIsRefused) {
   auto t = make();
   t->create_index(dir / "byname", "name");

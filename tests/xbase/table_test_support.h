@@ -58,13 +58,15 @@ inline std::unique_ptr<Table> open_or_fail(const fs::path& p, Access access = Ac
   return std::move(r.table);
 }
 
-// One field's text in the fixtures' csv layout: C, D and L as stored, N
-// with the field's decimals, memo text with CR and LF written \r and \n.
+// One field's text in the fixtures' csv layout: C and D as stored, L as
+// T or F, N with the field's decimals, memo text with CR and LF written \r and \n.
 inline std::string csv_field(const Table& t, int i) {
   const FieldDef& f = t.field(i);
   switch (f.type) {
     case FieldType::kNumeric:
       return std::get<Decimal>(t.get(i)).to_string(f.decimals);
+    case FieldType::kLogical:  // a blank byte reads false, as in other programs
+      return std::get<bool>(t.get(i)) ? "T" : "F";
     case FieldType::kMemo: {
       std::string out;
       for (char c : t.memo(i)) {

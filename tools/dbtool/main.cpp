@@ -241,9 +241,10 @@ std::vector<std::string> check_index(Table& t, const fs::path& ntx_name) {
 
   std::optional<KeyExpression> key, condition;
   try {
-    key = KeyExpression::compile(index->expression(), t.structure());
+    key = KeyExpression::compile(index->expression(), t.structure(), t.alias());
     if (!index->for_condition().empty())
-      condition = KeyExpression::compile_condition(index->for_condition(), t.structure());
+      condition =
+          KeyExpression::compile_condition(index->for_condition(), t.structure(), t.alias());
   } catch (const std::invalid_argument& e) {
     return {std::string("the index's ") + e.what()};
   }
@@ -311,8 +312,8 @@ int cmd_index(const Args& a) {
   const std::string expression = from_utf8(a.positional[2]);
   const std::string condition = from_utf8(a.value("--for").value_or(""));
   try {
-    KeyExpression::compile(expression, t->structure());
-    if (!condition.empty()) KeyExpression::compile_condition(condition, t->structure());
+    KeyExpression::compile(expression, t->structure(), t->alias());
+    if (!condition.empty()) KeyExpression::compile_condition(condition, t->structure(), t->alias());
   } catch (const std::invalid_argument& e) {
     throw UsageError(cp852_to_utf8(e.what()));
   }
