@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/large_buffer.h"
+
 namespace dz::xbase {
 
 class KeyBatch {
@@ -24,19 +26,19 @@ class KeyBatch {
   void add(std::string_view key, std::uint32_t recno);
 
   std::string_view key(std::size_t i) const {
-    return std::string_view(keys_).substr(i * static_cast<std::size_t>(key_size_),
-                                          static_cast<std::size_t>(key_size_));
+    return std::string_view(keys_.data() + i * static_cast<std::size_t>(key_size_),
+                            static_cast<std::size_t>(key_size_));
   }
   std::uint32_t recno(std::size_t i) const { return recnos_[i]; }
 
   // Positions of the keys in (key bytes, record number) order, the order of
   // a freshly built index.
-  std::vector<std::uint32_t> sorted() const;
+  LargeVector<std::uint32_t> sorted() const;
 
  private:
   int key_size_;
-  std::string keys_;
-  std::vector<std::uint32_t> recnos_;
+  LargeVector<char> keys_;
+  LargeVector<std::uint32_t> recnos_;
 };
 
 }  // namespace dz::xbase

@@ -73,6 +73,18 @@ bool key_less(const IndexEntry& a, const IndexEntry& b) {
   return a.key < b.key;
 }
 
+// The pages a bottom-up build of `n` items gives, `m` items a page at most:
+// the same cut of each level as NtxIndex::create makes.
+std::size_t pages_for(std::size_t n, std::size_t m) {
+  std::size_t total = 0;
+  while (n > m) {
+    const std::size_t pages = (n + 1 + m) / (m + 1);
+    total += pages;
+    n = pages - 1;
+  }
+  return total + 1;
+}
+
 struct Node {
   std::vector<IndexEntry> items;
   std::vector<std::uint32_t> children;  // items.size() + 1; all 0 in a leaf
@@ -897,7 +909,7 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
 
   // A unique index keeps the lowest record of each key; any index holds a
   // (key, record) pair once.
-  std::vector<std::uint32_t> level = keys.sorted();
+  LargeVector<std::uint32_t> level = keys.sorted();
   level.erase(std::unique(level.begin(), level.end(),
                           [&](std::uint32_t a, std::uint32_t b) {
                             return keys.key(a) == keys.key(b) &&
@@ -910,18 +922,21 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
   // pages as hold it, sharing the items evenly (so every page is at least
   // half full), and the item between two neighbouring pages goes up a level.
   const auto m = static_cast<std::size_t>(h.max_items);
-  std::vector<unsigned char> image(kPage);
+  const std::size_t pages_in_file = 1 + pages_for(level.size(), m);
+  if (pages_in_file > 0xFFFFFFFFu / kPage - 1) throw XbaseError(ntx, "index file over 4 GB");
+  const std::size_t image_size = pages_in_file * kPage;
+  LargeVector<unsigned char> image(image_size);
+  std::uint32_t next_page = kPage;
   const auto add_page = [&](const std::uint32_t* items, std::size_t n,
                             const std::uint32_t* children) {
-    if (image.size() > 0xFFFFFFFFu - 2 * kPage) throw XbaseError(ntx, "index file over 4 GB");
-    const auto off = static_cast<std::uint32_t>(image.size());
-    image.resize(image.size() + kPage);
+    const std::uint32_t off = next_page;
+    next_page += kPage;
     impl->encode_page(image.data() + off, n, children, [&](std::size_t i) {
       return std::pair(keys.recno(items[i]), keys.key(items[i]).data());
     });
     return off;
   };
-  std::vector<std::uint32_t> children(level.size() + 1, 0);
+  LargeVector<std::uint32_t> children(level.size() + 1, 0);
   for (;;) {
     const std::size_t n = level.size();
     if (n <= m) {
@@ -930,8 +945,8 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
     }
     const std::size_t pages = (n + 1 + m) / (m + 1);
     const std::size_t total = n - (pages - 1);
-    std::vector<std::uint32_t> up;
-    std::vector<std::uint32_t> up_children;
+    LargeVector<std::uint32_t> up;
+    LargeVector<std::uint32_t> up_children;
     up.reserve(pages - 1);
     up_children.reserve(pages);
     std::size_t pos = 0;
@@ -944,7 +959,7 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
     level = std::move(up);
     children = std::move(up_children);
   }
-  impl->file_end = static_cast<std::uint32_t>(image.size());
+  impl->file_end = next_page;
 
   // Written beside the target and renamed over it, so a crash leaves the
   // old index or the new one, never half of one.
@@ -957,9 +972,9 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
     impl->write_header();  // also fills h.raw
     std::memcpy(image.data(), h.raw.data(), kPage);
     std::size_t done = 0;
-    while (done < image.size()) {
+    while (done < image_size) {
       const ssize_t w =
-          ::pwrite(fd, image.data() + done, image.size() - done, static_cast<off_t>(done));
+          ::pwrite(fd, image.data() + done, image_size - done, static_cast<off_t>(done));
       if (w <= 0) throw XbaseError(ntx, std::string("cannot write: ") + std::strerror(errno));
       done += static_cast<std::size_t>(w);
     }
