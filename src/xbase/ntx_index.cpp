@@ -748,9 +748,20 @@ class NtxIndex::Impl {
     int leaf_depth = -1;
     std::size_t entries = 0;
     std::uint32_t record_count = 0;  // 0: not checked
-    bool thorough = false;           // also page fill and records indexed twice
+    bool thorough = false;           // also page fill
+    // A record indexed twice would make stepping by (key, record) go round
+    // in circles: such a file is damaged, whoever wrote it.
     std::vector<bool> records_seen;
+    std::unordered_set<std::uint32_t> far_records_seen;  // beyond any real table: damage
     std::function<void(const IndexEntry&)> visit;
+
+    bool first_sighting(std::uint32_t recno) {
+      if (recno >= (1u << 24)) return far_records_seen.insert(recno).second;
+      if (recno >= records_seen.size()) records_seen.resize(std::size_t{recno} * 2);
+      if (records_seen[recno]) return false;
+      records_seen[recno] = true;
+      return true;
+    }
   };
 
   // Visits the tree in order, collecting faults instead of stopping at the
@@ -793,12 +804,8 @@ class NtxIndex::Impl {
       if (w.previous && (key_less(e, *w.previous) || (header.unique && w.previous->key == e.key)))
         w.faults.push_back(page_name(off) + ": key \"" + e.key + "\" (record " +
                            std::to_string(e.recno) + ") out of order");
-      if (w.thorough) {
-        if (e.recno >= w.records_seen.size()) w.records_seen.resize(e.recno + 1);
-        if (w.records_seen[e.recno])
-          w.faults.push_back("record " + std::to_string(e.recno) + " is in the index twice");
-        w.records_seen[e.recno] = true;
-      }
+      if (!w.first_sighting(e.recno))
+        w.faults.push_back("record " + std::to_string(e.recno) + " is in the index twice");
       if (w.record_count && e.recno > w.record_count)
         w.faults.push_back("record " + std::to_string(e.recno) + " beyond the table's " +
                            std::to_string(w.record_count) + " records");
