@@ -78,6 +78,11 @@ TEST(NtxDamage, IsRefusedNamingTheFaultAndLeftUntouched) {
        "reached twice"},
       {"keys out of order", [](std::string& b) { b.replace(item(b, kLeaf, 0) + 8, 8, "99999999"); },
        "out of order"},
+      {"a record twice",
+       [](std::string& b) {
+         b.replace(item(b, kLeaf, 1) + 4, 12, b.substr(item(b, kLeaf, 0) + 4, 12));
+       },
+       "is in the index twice"},
       {"record number zero", [](std::string& b) { put32(b, item(b, kLeaf, 5) + 4, 0); },
        "record 0"},
       {"cut short", [](std::string& b) { b.resize(kRoot + 100); }, "outside the file"},
