@@ -380,24 +380,31 @@ TEST_F(KpwTest, FailuresExitWithOneAndSayWhy) {
   fs::create_directory(dir_ / "mappa");
   write_raw("foglalt", "a\r\n");
   fs::create_directory(dir_ / "foglalt.pdf");  // the PDF cannot take its place
+  // Exit status 1 for a list that could not be printed, 2 for wrong use, as
+  // the table tool has them.
   const struct {
     const char* name;
     std::vector<std::string> args;
+    int status;
+    const char* says;
   } cases[] = {
-      {"print command fails", {"--lp", "false", "lista"}},
-      {"print command missing", {"--lp", "nincs-ilyen-parancs", "lista"}},
-      {"list file missing", {"/PDF", "/FILE", "nincs"}},
-      {"list file unreadable", {"/PDF", "/FILE", "mappa"}},
-      {"PDF cannot be written", {"/PDF", "/FILE", "foglalt"}},
-      {"no list file named", {"/PDF"}},
+      {"print command fails", {"--lp", "false", "lista"}, 1, ""},
+      {"print command missing", {"--lp", "nincs-ilyen-parancs", "lista"}, 1, ""},
+      {"list file missing", {"/PDF", "/FILE", "nincs"}, 1, ""},
+      {"list file unreadable", {"/PDF", "/FILE", "mappa"}, 1, ""},
+      {"PDF cannot be written", {"/PDF", "/FILE", "foglalt"}, 1, ""},
+      {"no list file named", {"/PDF"}, 2, "no list file given"},
+      {"unknown option", {"--nyomtato", "lista"}, 2, "unknown option --nyomtato"},
+      {"unknown switch", {"/X", "lista"}, 2, "unknown switch /X"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> argv{kpw_};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const Result r = run(argv, dir_);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err.rfind("kpw: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".pdf."), std::string::npos)

@@ -308,5 +308,13 @@ TEST_F(DbtoolTest, WrongUseAndMissingFilesGiveTheirExitStatus) {
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
 }
 
+// An index of another table is named for what it is: its key field is not
+// in this table.
+TEST_F(DbtoolTest, CheckOfAnotherTablesIndexNamesTheMissingField) {
+  const Result r = run({"check", "cefre.dbf", "vevo.ntx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "vevo.ntx: the index's expression \"vszkod\": no field VSZKOD\n");
+}
+
 }  // namespace
 }  // namespace dz::xbase

@@ -236,9 +236,8 @@ std::vector<std::string> check_index(Table& t, const fs::path& ntx_name) {
   } catch (const XbaseError& e) {
     return {e.fault()};
   }
-  std::vector<std::string> faults = index->check(t.record_count());
-  if (!faults.empty()) return faults;
-
+  // An index of another table names fields this one lacks: that alone is
+  // said, rather than every record number it holds beyond this table.
   std::optional<KeyExpression> key, condition;
   try {
     key = KeyExpression::compile(index->expression(), t.structure(), t.alias());
@@ -248,6 +247,8 @@ std::vector<std::string> check_index(Table& t, const fs::path& ntx_name) {
   } catch (const std::invalid_argument& e) {
     return {std::string("the index's ") + e.what()};
   }
+  std::vector<std::string> faults = index->check(t.record_count());
+  if (!faults.empty()) return faults;
   if (key->key_size() != index->key_size())
     faults.push_back("key size " + std::to_string(index->key_size()) + " in the header, " +
                      std::to_string(key->key_size()) + " from the expression");

@@ -32,7 +32,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kpw [--lp COMMAND] FILE\n"
-    "       kpw /F\"font\" /PDF [/CPI12] /FILE \"base\"\n";
+    "       kpw /F\"font\" /PDF [/CPI12] /FILE \"base\"\n"
+    "exit status: 0 done, 1 the list could not be printed or written, 2 wrong use\n";
+
+// Exit statuses, the same as the table tool's.
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kWrongUse = 2;
 
 class UsageError : public std::runtime_error {
  public:
@@ -115,6 +121,8 @@ Options parse(const std::vector<std::string>& args) {
       last_value = &options.font;
     } else if (is_switch(arg)) {
       throw UsageError("unknown switch " + arg);
+    } else if (starts_with(arg, "--")) {
+      throw UsageError("unknown option " + arg);
     } else {
       loose.push_back({arg, last_value});
     }
@@ -255,7 +263,7 @@ int run(const std::vector<std::string>& args) {
   const Options options = parse(args);
   if (options.help) {
     std::cout << kUsage;
-    return 0;
+    return kDone;
   }
   const fs::path file = locate(options.file);
   const Document doc = lay_out(read_file(file), options.cpi);
@@ -274,7 +282,7 @@ int run(const std::vector<std::string>& args) {
   const fs::path pdf = temp.path() / (file.stem().string() + ".pdf");
   write_pdf(doc, options.font, title, pdf);
   run_print_command(command, doc.duplex, pdf);
-  return 0;
+  return kDone;
 }
 
 }  // namespace
@@ -285,8 +293,9 @@ int main(int argc, char** argv) {
     return dz::kpw::run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const dz::kpw::UsageError& e) {
     std::cerr << "kpw: " << e.what() << "\n" << dz::kpw::kUsage;
+    return dz::kpw::kWrongUse;
   } catch (const std::exception& e) {
     std::cerr << "kpw: " << e.what() << "\n";
   }
-  return 1;
+  return dz::kpw::kFailed;
 }
