@@ -19,6 +19,7 @@
 #include "data/catalogue.h"
 #include "data/indexes.h"
 #include "support/temp_dir.h"
+#include "support/tree_snapshot.h"
 #include "xbase/table.h"
 
 namespace dz::setup {
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using dz::testing::snapshot;
 using dz::testing::TempDir;
 
 std::unique_ptr<xbase::Table> open(const fs::path& dbf) {
@@ -47,17 +49,6 @@ std::map<std::string, std::uint32_t> records_by(xbase::Table& t, std::string_vie
   std::map<std::string, std::uint32_t> found;
   for (t.go_top(); !t.eof(); t.skip()) found[text(t, field)] = t.recno();
   return found;
-}
-
-// Every file under a directory with its bytes.
-std::map<fs::path, std::string> snapshot(const fs::path& dir) {
-  std::map<fs::path, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    std::ostringstream bytes;
-    if (entry.is_regular_file()) bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-    files[entry.path()] = bytes.str();
-  }
-  return files;
 }
 
 class SetupTest : public ::testing::Test {

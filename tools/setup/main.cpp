@@ -1,15 +1,18 @@
 // durezezi-setup: sets up a new installation (see --help).
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/text.h"
 #include "setup/setup.h"
+#include "setup/workstations.h"
 
 namespace {
 
@@ -39,6 +42,18 @@ Creates ROOT (which must not exist, or be an empty directory) with:
 and copies the print tool kpw (and any other of the project's outside
 programs built beside this one) to where the settings file points.
 
+  durezezi-setup ROOT --workstations
+  durezezi-setup ROOT --add-workstation CODE --user NAME [--right D]
+                      [--printer P] [--large-screen yes|no]
+  durezezi-setup ROOT --change-workstation CODE [--user NAME] [--right D]
+                      [--printer P] [--large-screen yes|no]
+  durezezi-setup ROOT --set-access-code CODE
+
+The last four work on an existing installation: they list its workstations,
+add one (a record of param.dbf and a column of prgjog.dbf), change one, or
+set the access code. They need every workstation's program closed; a bad
+value is refused and nothing is changed.
+
 Options:
   --year YYYY         the first business year (default: the current year)
   --company NAME      the company's name (default: a demo distillery)
@@ -48,8 +63,21 @@ Options:
   --schemas DIR       copy the authority's *.xsd files from DIR into OSA/
   --empty             no demo data
 
-Exit status: 0 set up; 1 refused (ROOT not empty) or failed, nothing left
-behind; 2 wrong usage.
+Workstation values:
+  CODE                two digits: the last two of the start parameter
+                      (durezezi 00102 ... is company 001, workstation 02)
+  --user NAME         the user's name, shown and stored with documents
+  --right D           right code, 1 (everything; asks the access code at
+                      start) to 9 (the fewest): 2 may browse invoices, 4 list
+                      them. A new workstation gets 2.
+  --printer P         1, 2 or 3: the printer port of that number (see lpt1..3
+                      in durezezi.ini); W: the print tool (PDF to the print
+                      command); D / L: the print tool, duplex on or off.
+                      A new workstation gets W.
+  --large-screen yes|no   30 x 96 cells instead of 25 x 80
+
+Exit status: 0 done; 1 refused (ROOT not empty, a bad value, a table in
+use) or failed, nothing left behind or changed; 2 wrong usage.
 )";
 
 class UsageError : public std::runtime_error {
@@ -74,6 +102,121 @@ fs::path own_folder(const char* argv0) {
   return fs::absolute(argv0).parent_path();
 }
 
+// The access code as given, or from the first line of standard input for
+// "-", which keeps it out of the process list.
+std::string access_code(std::string code) {
+  if (code == "-" && !std::getline(std::cin, code))
+    throw UsageError("no access code on standard input");
+  if (!code.empty() && code.back() == '\r') code.pop_back();
+  return cp852(code, "the access code");
+}
+
+// A command on the workstations of an existing root.
+struct WorkstationCommand {
+  enum class Kind { kNone, kList, kAdd, kChange, kAccessCode } kind = Kind::kNone;
+  fs::path root;
+  std::string code;  // the workstation, or the access code
+  dz::setup::WorkstationValues values;
+};
+
+bool yes_no(std::string_view text) {
+  if (text == "yes") return true;
+  if (text == "no") return false;
+  throw UsageError("--large-screen wants yes or no");
+}
+
+// Nullopt when the arguments ask for a new installation.
+std::optional<WorkstationCommand> parse_workstation_command(
+    const std::vector<std::string_view>& args) {
+  using Kind = WorkstationCommand::Kind;
+  const auto is_command = [](std::string_view a) {
+    return a == "--workstations" || a == "--add-workstation" || a == "--change-workstation" ||
+           a == "--set-access-code";
+  };
+  if (std::none_of(args.begin(), args.end(), is_command)) return std::nullopt;
+  WorkstationCommand c;
+  bool values_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= args.size()) throw UsageError(std::string(arg) + " needs a value");
+      return args[++i];
+    };
+    auto command = [&](Kind kind) {
+      if (c.kind != Kind::kNone) throw UsageError("one workstation command at a time");
+      c.kind = kind;
+    };
+    if (arg == "--workstations") {
+      command(Kind::kList);
+    } else if (arg == "--add-workstation" || arg == "--change-workstation") {
+      command(arg == "--add-workstation" ? Kind::kAdd : Kind::kChange);
+      c.code = std::string(value());
+    } else if (arg == "--set-access-code") {
+      command(Kind::kAccessCode);
+      c.code = access_code(std::string(value()));
+    } else if (arg == "--user") {
+      c.values.user = cp852(value(), "--user");
+      values_given = true;
+    } else if (arg == "--right") {
+      c.values.right_code = std::string(value());
+      values_given = true;
+    } else if (arg == "--printer") {
+      c.values.printer = dz::upper(value());
+      values_given = true;
+    } else if (arg == "--large-screen") {
+      c.values.large_screen = yes_no(value());
+      values_given = true;
+    } else if (arg.starts_with("-")) {
+      throw UsageError("unknown option " + std::string(arg) + " with a workstation command");
+    } else if (c.root.empty()) {
+      c.root = fs::path(arg);
+    } else {
+      throw UsageError("one root only");
+    }
+  }
+  if (c.root.empty()) throw UsageError("no root directory given");
+  if (values_given && c.kind != Kind::kAdd && c.kind != Kind::kChange)
+    throw UsageError("--user, --right, --printer and --large-screen go with a workstation");
+  return c;
+}
+
+int run_workstation_command(const WorkstationCommand& c) {
+  using Kind = WorkstationCommand::Kind;
+  if (!fs::is_directory(c.root)) {
+    std::cerr << "durezezi-setup: " << c.root.string() << ": no such installation\n";
+    return kFailed;
+  }
+  try {
+    switch (c.kind) {
+      case Kind::kList:
+        std::cout << "code  right  printer  screen  user\n";
+        for (const auto& w : dz::setup::list_workstations(c.root))
+          std::cout << w.code << "    " << (w.right_code.empty() ? "-" : w.right_code) << "      "
+                    << w.printer << "        " << (w.large_screen ? "large " : "normal") << "  "
+                    << dz::cp852_to_utf8(w.user) << "\n";
+        break;
+      case Kind::kAdd:
+        dz::setup::add_workstation(c.root, c.code, c.values);
+        std::cout << "Added workstation " << c.code << ".\n";
+        break;
+      case Kind::kChange:
+        dz::setup::change_workstation(c.root, c.code, c.values);
+        std::cout << "Changed workstation " << c.code << ".\n";
+        break;
+      case Kind::kAccessCode:
+        dz::setup::set_access_code(c.root, c.code);
+        std::cout << "The access code is set.\n";
+        break;
+      case Kind::kNone:
+        break;
+    }
+    return kOk;
+  } catch (const dz::setup::SetupError& e) {
+    std::cerr << "durezezi-setup: " << e.what() << "\n";
+    return kFailed;
+  }
+}
+
 dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) {
   dz::setup::Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -92,11 +235,7 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
     } else if (arg == "--company") {
       options.company_name = cp852(value(), "--company");
     } else if (arg == "--access-code") {
-      std::string code(value());
-      if (code == "-" && !std::getline(std::cin, code))
-        throw UsageError("no access code on standard input");
-      if (!code.empty() && code.back() == '\r') code.pop_back();
-      options.access_code = cp852(code, "--access-code");
+      options.access_code = access_code(std::string(value()));
       if (options.access_code.size() != 8) throw UsageError("the access code has 8 characters");
     } else if (arg == "--schemas") {
       options.schemas_from = fs::path(value());
@@ -119,12 +258,16 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
 int main(int argc, char** argv) {
   bool help = false;
   dz::setup::Options options;
+  std::optional<WorkstationCommand> workstation_command;
   try {
-    options = parse(std::vector<std::string_view>(argv + 1, argv + argc), help);
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    workstation_command = parse_workstation_command(args);
+    if (!workstation_command) options = parse(args, help);
   } catch (const UsageError& e) {
     std::cerr << "durezezi-setup: " << e.what() << "\n(durezezi-setup --help tells more)\n";
     return kUsage;
   }
+  if (workstation_command) return run_workstation_command(*workstation_command);
   if (help) {
     std::cout << kHelp;
     return kOk;

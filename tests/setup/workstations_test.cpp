@@ -1,0 +1,189 @@
+#include "setup/workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/settings.h"
+#include "core/cp852.h"
+#include "setup/setup.h"
+#include "support/temp_dir.h"
+#include "support/tree_snapshot.h"
+#include "xbase/table.h"
+
+namespace dz::setup {
+namespace {
+
+namespace fs = std::filesystem;
+using dz::testing::snapshot;
+using dz::testing::TempDir;
+
+class Workstations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Options options;
+    options.root = tmp.path() / "velorin";
+    options.year = 2026;
+    options.demo_data = false;
+    root = create_installation(options).root;
+  }
+  std::string file(std::string_view name) {
+    std::ifstream in(root / name, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  TempDir tmp;
+  fs::path root;
+};
+
+TEST_F(Workstations, AreAddedChangedAndListedAsTheProgramReadsThem) {
+  WorkstationValues peter;
+  peter.user = "Nagy Péter"_cp;
+  peter.printer = "2";
+  peter.large_screen = true;
+  add_workstation(root, "02", peter);
+  WorkstationValues more_rights;
+  more_rights.right_code = "1";
+  more_rights.printer = "D";
+  change_workstation(root, "01", more_rights);
+
+  const auto all = list_workstations(root);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].code, "01");
+  EXPECT_EQ(all[0].user, "Kiss Ilona");
+  EXPECT_EQ(all[0].right_code, "1");
+  EXPECT_EQ(all[0].printer, "D");
+  EXPECT_FALSE(all[0].large_screen);
+  EXPECT_EQ(all[1].code, "02");
+  EXPECT_EQ(all[1].user, "Nagy Péter"_cp);
+  EXPECT_EQ(all[1].right_code, "2");  // a new workstation's default
+  EXPECT_EQ(all[1].printer, "2");
+  EXPECT_TRUE(all[1].large_screen);
+
+  // The program table keeps its row and gains the column, other rights kept.
+  auto rights = xbase::Table::open(root / "prgjog.dbf", xbase::Access::kExclusive);
+  ASSERT_EQ(rights.status, xbase::OpenStatus::kOk);
+  EXPECT_EQ(rights.table->record_count(), 1u);
+  rights.table->go_to(1);
+  EXPECT_EQ(std::get<std::string>(rights.table->get("U01")), "1");
+  EXPECT_EQ(std::get<std::string>(rights.table->get("U02")), "2");
+}
+
+TEST_F(Workstations, RefusalsChangeNothing) {
+  WorkstationValues user;
+  user.user = "Szabó Anna"_cp;
+  const auto with = [&](auto change) {
+    WorkstationValues v = user;
+    change(v);
+    return v;
+  };
+  const struct {
+    const char* what;
+    bool add;
+    std::string code;
+    WorkstationValues values;
+    const char* says;
+  } cases[] = {
+      {"code taken", true, "01", user, "exists already"},
+      {"code of one digit", true, "2", user, "two digits"},
+      {"code of letters", true, "AB", user, "two digits"},
+      {"no user", true, "03", {}, "needs its user's name"},
+      {"user too long", true, "03", with([](auto& v) { v.user = "Nagyon Hosszú Név"_cp; }),
+       "1 to 10 characters"},
+      {"blank user", true, "03", with([](auto& v) { v.user = "   "; }), "1 to 10 characters"},
+      {"right code 0", true, "03", with([](auto& v) { v.right_code = "0"; }), "one digit from 1"},
+      {"right code two digits", true, "03", with([](auto& v) { v.right_code = "12"; }),
+       "one digit from 1"},
+      {"printer unknown", true, "03", with([](auto& v) { v.printer = "4"; }), "printer code"},
+      {"no such workstation", false, "07", user, "no workstation 07"},
+      {"change to a bad printer", false, "01", with([](auto& v) { v.printer = "X"; }),
+       "printer code"},
+  };
+  const auto before = snapshot(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      if (c.add)
+        add_workstation(root, c.code, c.values);
+      else
+        change_workstation(root, c.code, c.values);
+      ADD_FAILURE() << "accepted";
+    } catch (const SetupError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(snapshot(root), before);
+  }
+}
+
+TEST_F(Workstations, ARunningProgramKeepsItsTablesUntouched) {
+  const auto before = snapshot(root);
+  for (const char* table : {"param.dbf", "prgjog.dbf"}) {
+    SCOPED_TRACE(table);
+    auto running = xbase::Table::open(root / table, xbase::Access::kShared);
+    ASSERT_EQ(running.status, xbase::OpenStatus::kOk);
+    WorkstationValues v;
+    v.user = "Szabó Anna"_cp;
+    try {
+      add_workstation(root, "02", v);
+      ADD_FAILURE() << "added while in use";
+    } catch (const SetupError& e) {
+      EXPECT_NE(std::string(e.what()).find("is in use"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(snapshot(root), before);
+  }
+}
+
+TEST_F(Workstations, TheAccessCodeReplacesItsLineAndKeepsTheRest) {
+  std::ofstream(root / "durezezi.ini", std::ios::app) << "# kept\r\nACCESS_CODE_HASH = régi\r\n";
+  std::ofstream(root / "durezezi.ini", std::ios::app) << "viewer = nezo\n";
+  set_access_code(root, "Titok123");
+  const std::string text = file("durezezi.ini");
+  EXPECT_NE(text.find("\naccess_code_hash = $6$"), std::string::npos);
+  EXPECT_NE(text.find("# kept\r\nviewer = nezo\n"), std::string::npos);
+  EXPECT_EQ(text.find("régi"), std::string::npos);
+  const app::Settings settings = app::load_settings(root);
+  EXPECT_TRUE(settings.access_code_matches("Titok123"));
+  EXPECT_FALSE(settings.access_code_matches("Titok124"));
+  EXPECT_EQ(settings.viewer, "nezo");
+
+  const auto before = snapshot(root);
+  EXPECT_THROW(set_access_code(root, "rovid"), SetupError);
+  EXPECT_EQ(snapshot(root), before);
+}
+
+// The command line: output and exit status of each kind of answer.
+TEST_F(Workstations, CommandLineAnswers) {
+  const char* bin = std::getenv("DUREZEZI_BIN");
+  ASSERT_NE(bin, nullptr);
+  const auto run = [&](const std::string& args, std::string* out) {
+    const fs::path out_file = tmp.path() / "out.txt";
+    const std::string command = (fs::path(bin) / "durezezi-setup").string() + " " + root.string() +
+                                " " + args + " >" + out_file.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out_file);
+    *out = std::string(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  EXPECT_EQ(run("--add-workstation 02 --user 'Nagy Péter' --printer l --large-screen yes", &out), 0)
+      << out;
+  EXPECT_EQ(run("--workstations", &out), 0);
+  EXPECT_EQ(out,
+            "code  right  printer  screen  user\n"
+            "01    2      W        normal  Kiss Ilona\n"
+            "02    2      L        large   Nagy Péter\n");
+  EXPECT_EQ(run("--change-workstation 02 --right 0", &out), 1);
+  EXPECT_NE(out.find("the right code is one digit"), std::string::npos) << out;
+  EXPECT_EQ(run("--workstations --user x", &out), 2);
+  EXPECT_EQ(run("--change-workstation 02 --large-screen talán", &out), 2);
+  EXPECT_EQ(run("--add-workstation 03 --change-workstation 02", &out), 2);
+}
+
+}  // namespace
+}  // namespace dz::setup
