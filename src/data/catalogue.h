@@ -1,6 +1,7 @@
 // The catalogue of every table the program keeps: where it lives, its record
 // structure, its work area and its index files with their keys as stored.
-// Everything else reads table facts from here, never from its own copy.
+// Everything else reads table facts from here, never from its own copy. The
+// structures and work areas come from the field definitions of data/tables.h.
 #pragma once
 
 #include <filesystem>
@@ -52,6 +53,11 @@ const TableSpec* find_table(std::string_view name);
 // As find_table, but an unknown name is a programming fault: throws
 // std::out_of_range.
 const TableSpec& table_spec(std::string_view name);
+
+// The fixed work area of the session the table is kept in, 0 when it has
+// none; an unknown name throws std::out_of_range. The types of data/tables.h
+// carry the same number as `kArea` (divavo::kArea).
+int work_area_of(std::string_view name);
 
 // The structure a table must have, chosen by the beginning of its name as the
 // structure check does ("vevo" and "zvevo" share one). nullptr for a name

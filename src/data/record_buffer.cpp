@@ -18,9 +18,13 @@ bool RecordBuffer::has(std::string_view name) const {
 }
 
 const Value& RecordBuffer::get(std::string_view name) const {
-  const auto it = vars_.find(key_of(name));
+  return declared(key_of(name));
+}
+
+const Value& RecordBuffer::declared(std::string_view key) const {
+  const auto it = vars_.find(key);
   if (it == vars_.end())
-    throw std::out_of_range("buffer variable " + std::string(name) + " is not declared");
+    throw std::out_of_range("buffer variable " + std::string(key) + " is not declared");
   return it->second;
 }
 

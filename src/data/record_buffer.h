@@ -6,9 +6,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/date.h"
 #include "core/decimal.h"
+#include "data/field.h"
 #include "xbase/table.h"
 
 namespace dz::data {
@@ -16,7 +18,10 @@ namespace dz::data {
 using xbase::Value;
 
 // The variables by their full names ("XVSZKOD"), matched without regard to
-// case as xBase memory variables are.
+// case as xBase memory variables are, or by the handle of a field:
+//
+//   session.buffer.set(divavo::SZARVDAT, session.KDATE);
+//   const std::string& name = session.buffer[vevo::VSZNEV];
 class RecordBuffer {
  public:
   bool has(std::string_view name) const;
@@ -29,6 +34,19 @@ class RecordBuffer {
   Date date(std::string_view name) const;
   bool flag(std::string_view name) const;
 
+  // The variable of a field, "X" + its name, shared by every table's field
+  // of that name (divavo::VSZKOD and szamla::VSZKOD reach one variable).
+  // std::out_of_range when undeclared, std::bad_variant_access when it holds
+  // another kind of value.
+  template <typename Table, xbase::FieldType Type>
+  const FieldValue<Type>& operator[](const Field<Table, Type>& field) const {
+    return std::get<FieldValue<Type>>(declared(field.variable));
+  }
+  template <typename Table, xbase::FieldType Type>
+  void set(const Field<Table, Type>& field, FieldValue<Type> value) {
+    set(field.variable, Value(std::move(value)));
+  }
+
   // Sets the variable, declaring it when needed.
   void set(std::string_view name, Value value);
   // Declares the variable with `initial` unless it exists already.
@@ -37,7 +55,8 @@ class RecordBuffer {
   const std::map<std::string, Value, std::less<>>& all() const { return vars_; }
 
  private:
-  std::map<std::string, Value, std::less<>> vars_;  // keys upper case
+  const Value& declared(std::string_view key) const;  // `key` upper case
+  std::map<std::string, Value, std::less<>> vars_;    // keys upper case
 };
 
 // The buffer variable's name for a field: "X" + the field name.

@@ -18,10 +18,13 @@ void stderr_messages(std::string_view text) {
 }
 
 xbase::Table& current_table(DataSession& session) {
-  xbase::Table* table = session.areas.current_table();
+  return table_in_area(session, session.areas.current());
+}
+
+xbase::Table& table_in_area(const DataSession& session, int area) {
+  xbase::Table* table = session.areas.table(area);
   if (table == nullptr)
-    throw std::logic_error("no table is open in work area " +
-                           std::to_string(session.areas.current()));
+    throw std::logic_error("no table is open in work area " + std::to_string(area));
   return *table;
 }
 

@@ -45,5 +45,7 @@ struct DataSession {
 
 // The table open in the current work area; a logic error when none is open.
 xbase::Table& current_table(DataSession& session);
+// The table open in the work area; a logic error when none is open.
+xbase::Table& table_in_area(const DataSession& session, int area);
 
 }  // namespace dz::data
