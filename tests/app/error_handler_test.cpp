@@ -13,17 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/decimal.h"
 #include "core/text.h"
+#include "session/session.h"
+#include "session/session_error.h"
 #include "term/console.h"
 #include "term/memory_backend.h"
 #include "xbase/error.h"
 
 namespace dz::app {
 namespace {
+
+using namespace dz::session;
 
 namespace fs = std::filesystem;
 using term::key::kEnter;

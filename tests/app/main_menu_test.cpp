@@ -7,9 +7,12 @@
 
 #include "app/menu_session.h"
 #include "core/text.h"
+#include "register/spirit_tax.h"
 
 namespace dz::app::testing {
 namespace {
+
+using namespace dz::session;
 
 using term::key::kDown;
 using term::key::kEnter;
@@ -315,7 +318,7 @@ TEST(MainMenu, InvoiceListAndBrowseFollowTheRightCode) {
   };
   for (const Case& c : cases) {
     MenuSession m;
-    m.s.JOGSZ = c.jogsz;
+    m.s.workstation.JOGSZ = c.jogsz;
     m.type(std::string("s") + c.item + "4");
     m.type({kEsc, kEsc});
     m.run();
@@ -355,25 +358,25 @@ TEST(MainMenu, InvoiceEntryPacksTheLinesOfADeletedInvoice) {
   append_rows(m.table("tetel"), {{{"SZAMSZAM", std::string("000001")}},
                                  {{"SZAMSZAM", std::string("000002")}},
                                  {{"SZAMSZAM", std::string("000003")}}});
-  m.s.ED = *Date::from_ymd(2024, 4, 30);
+  m.s.identity.ED = *Date::from_ymd(2024, 4, 30);
   bool screen_cleared = false;
   m.on_call = [&](std::string_view, Session& s) {
     EXPECT_EQ(s.kit.state().JAR2, "Felvitel");
-    EXPECT_TRUE(s.ED.empty());
+    EXPECT_TRUE(s.identity.ED.empty());
     s.kit.console().refresh();
     screen_cleared = m.terminal().row_text(2) == std::string(80, ' ');
     xbase::Table& lines = *s.data.areas.table(7);
     lines.go_to(2);
     lines.mark_deleted();
     lines.commit();
-    s.TORLES = true;
+    s.menu.TORLES = true;
   };
   m.type("s1");
   m.type({kEsc, kEsc});
   m.run();
   EXPECT_EQ(m.names(), std::vector<std::string>{"BIZONY"});
   EXPECT_TRUE(screen_cleared);
-  EXPECT_FALSE(m.s.TORLES);
+  EXPECT_FALSE(m.s.menu.TORLES);
   auto lines = xbase::Table::open(m.table("tetel"), xbase::Access::kExclusive);
   ASSERT_TRUE(lines.table);
   ASSERT_EQ(lines.table->record_count(), 2u);
@@ -401,11 +404,10 @@ TEST(MainMenu, KimutatasokComputesUnsettledSpiritTaxAndGoesToTheTopOfBothTables)
                                    {{"ADODATUM", *Date::from_ymd(2024, 1, 1)}}});
   std::vector<std::pair<std::uint32_t, std::uint32_t>> positions;  // register, tax table
   m.on_call = [&](std::string_view, Session& s) {
-    EXPECT_EQ(s.SUSZESZADO, Decimal::from_int(1200));
+    EXPECT_EQ(reg::SUSZESZADO(s.data, s.KDATE()), Decimal::from_int(1200));
     positions.emplace_back(s.data.areas.table(5)->recno(), s.data.areas.table(8)->recno());
     s.data.areas.table(5)->go_bottom();
     s.data.areas.table(8)->go_bottom();
-    s.SUSZESZADO = Decimal();
   };
   m.type("k12");
   m.type({kEsc, kEsc});
@@ -454,7 +456,7 @@ TEST(MainMenu, ReindexEndsKeepingTheCrashMarker) {
 }
 
 TEST(EntryPoints, UnknownNamesAreRefusedAndMissingOnesDoNothing) {
-  EntryPoints table;
+  session::EntryPoints table;
   EXPECT_THROW(table.set("FOZNBEE", [](Session&) {}), std::invalid_argument);
   int calls = 0;
   table.set("NYOMI", [&](Session&) { ++calls; });

@@ -1,6 +1,6 @@
 // A session on a fresh company year, as the start-up leaves it for the main
 // menu: every table of the year open in its work area with its indexes, the
-// crash marker in place, work area 5 selected. The terminal keeps a copy of
+// crash marker in place, the register selected. The terminal keeps a copy of
 // the screen each time the program waits for a key, so a test can look at
 // what the user saw at that moment.
 #pragma once
@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "app/main_menu.h"
-#include "app/session.h"
 #include "core/cp852.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "session/session.h"
 #include "setup/setup.h"
 #include "support/table_rows.h"
 #include "term/memory_backend.h"
@@ -106,21 +106,22 @@ class MenuSession {
     s.paths.year = year_;
     s.paths.launcher = base_;
     s.data.dirs = s.paths.directories();
-    s.MUEV = std::to_string(year);
-    s.CEGN = "Kökényesi Szeszfőzde"_cp;
-    s.company_record = 1;
-    s.JOGSZ = "2";
-    s.OSAS = year >= 2020;
+    s.identity.MUEV = std::to_string(year);
+    s.company.CEGN = "Kökényesi Szeszfőzde"_cp;
+    s.identity.company_record = 1;
+    s.workstation.JOGSZ = "2";
+    s.identity.OSAS = year >= 2020;
     s.KDATE() = *Date::from_ymd(year, 3, 15);
     s.kit.state().set_large_screen(large);
     s.kit.apply_screen_size();
-    entry_points().clear();
-    for (std::string_view name : EntryPoints::kNames)
-      entry_points().set(name, [this, name](Session& session) { record(name, session); });
+    session::EntryPoints& entries = s.registry.entry_points;
+    for (std::string_view name : session::EntryPoints::kNames)
+      entries.set(name, [this, name](Session& session) { record(name, session); });
+    entries.set_listing(
+        [this](Session& session, session::ListForm) { record("FOZLISTA", session); });
   }
   ~MenuSession() {
     s.data.areas.close_all();
-    entry_points().clear();
     std::error_code ec;
     fs::remove_all(base_, ec);
   }
@@ -131,7 +132,7 @@ class MenuSession {
   const fs::path& year() const { return year_; }
   fs::path table(std::string_view name) const { return year_ / (std::string(name) + ".dbf"); }
 
-  // Opens the year's tables as the start-up does and selects work area 5.
+  // Opens the year's tables as the start-up does and selects the register.
   void open_tables() {
     for (const data::TableSpec* def : data::session_tables()) {
       auto opened = xbase::Table::open(s.data.dirs.table_file(*def), xbase::Access::kExclusive);
@@ -168,10 +169,10 @@ class MenuSession {
 
  private:
   void record(std::string_view name, Session& session) {
-    calls.push_back(Call{std::string(name), session.ALLOMANY, session.AKTALL, session.AKTNEV,
-                         session.AKTIND, session.data.areas.current(), session.MENU1,
-                         session.ANYOM});
-    session.ANYOM = false;
+    calls.push_back(Call{std::string(name), session.menu.ALLOMANY, session.menu.AKTALL,
+                         session.menu.AKTNEV, session.menu.AKTIND, session.data.areas.current(),
+                         session.menu.MENU1, session.menu.ANYOM});
+    session.menu.ANYOM = false;
     if (on_call) on_call(name, session);
   }
 

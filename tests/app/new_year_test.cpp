@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_session.h"
-#include "app/session_error.h"
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "session/session_error.h"
 
 namespace dz::app::testing {
 namespace {
+
+using namespace dz::session;
 
 using term::key::kEnter;
 using term::key::kEsc;
