@@ -22,6 +22,7 @@
 #include "data/catalogue.h"
 #include "data/indexes.h"
 #include "session/session.h"
+#include "session/year_tables.h"
 #include "setup/setup.h"
 #include "support/table_rows.h"
 #include "term/memory_backend.h"
@@ -140,7 +141,7 @@ class MenuSession {
       data::open_indexes(*opened.table, *def);
       s.data.areas.use(def->work_area, std::move(opened.table), def->name);
     }
-    s.data.areas.select(5);
+    s.data.areas.select(session::work_area("divavo"));
   }
 
   // Types keys: Key codes, or text (one key per character, UTF-8).
