@@ -27,7 +27,7 @@ std::string u8(std::string_view cp852) {
 
 // The UTF-8 text of `len` cells of a shown row from column `col`.
 std::string cells(const Shown& shown, int row, int col, int len) {
-  const std::string& r = shown.row(row);
+  const std::string& r = shown.utf8(row);
   std::string out;
   int column = 0;
   for (std::size_t i = 0; i < r.size();) {
@@ -42,7 +42,7 @@ std::string cells(const Shown& shown, int row, int col, int len) {
 
 bool any_row_starts_with(const std::vector<Shown>& shown, int row, std::string_view text) {
   return std::any_of(shown.begin(), shown.end(),
-                     [&](const Shown& s) { return s.row(row).starts_with(text); });
+                     [&](const Shown& s) { return s.utf8(row).starts_with(text); });
 }
 
 TEST(MainMenu, MainScreenShowsTitleBarAndVersionWithTheSecondItemLit) {
@@ -57,15 +57,15 @@ TEST(MainMenu, MainScreenShowsTitleBarAndVersionWithTheSecondItemLit) {
   EXPECT_EQ(cells(first, 0, 69, 11), "2024.03.15 ");
   EXPECT_EQ(first.attr(0, 40), term::parse_attr("n/w"));
   EXPECT_EQ(
-      first.row(1), "║" + [] {
+      first.utf8(1), "║" + [] {
         std::string s;
         for (int i = 0; i < 78; ++i) s += "═";
         return s;
       }() + "║");
-  EXPECT_EQ(first.row(3), first.row(1));
-  EXPECT_EQ(first.row(2), "║ " + u8(" Törzsadatok "_cp) + "  " + " Forgalom " + "  " +
-                              u8(" Számlázás "_cp) + "  " + u8(" Kimutatások "_cp) + "  " +
-                              u8(" Segédletek "_cp) + "  " + u8(" Vége "_cp) + "  ║");
+  EXPECT_EQ(first.utf8(3), first.utf8(1));
+  EXPECT_EQ(first.utf8(2), "║ " + u8(" Törzsadatok "_cp) + "  " + " Forgalom " + "  " +
+                               u8(" Számlázás "_cp) + "  " + u8(" Kimutatások "_cp) + "  " +
+                               u8(" Segédletek "_cp) + "  " + u8(" Vége "_cp) + "  ║");
   EXPECT_EQ(cells(first, 23, 0, 9), "╚V02. 02═");
   EXPECT_EQ(first.attr(23, 1), term::parse_attr("w/n*"));
   // " Forgalom " is lit, with its message centred on the message row.
@@ -440,7 +440,7 @@ TEST(MainMenu, DropDownReopensOnTheLastItemAndTheScreenComesBack) {
   m.run();
   EXPECT_EQ(m.names(), (std::vector<std::string>{"FOZLISTA", "FOZLISTA", "FOZNBE"}));
   EXPECT_EQ(m.calls[1].MENU1, 3);
-  for (const Shown& shown : m.shown()) EXPECT_TRUE(shown.row(0).starts_with(" Durezezi 2024"));
+  for (const Shown& shown : m.shown()) EXPECT_TRUE(shown.utf8(0).starts_with(" Durezezi 2024"));
 }
 
 TEST(MainMenu, ReindexEndsKeepingTheCrashMarker) {

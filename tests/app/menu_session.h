@@ -24,6 +24,7 @@
 #include "session/session.h"
 #include "session/year_tables.h"
 #include "setup/setup.h"
+#include "support/recording_terminal.h"
 #include "support/table_rows.h"
 #include "term/memory_backend.h"
 #include "xbase/table.h"
@@ -32,32 +33,8 @@ namespace dz::app::testing {
 
 namespace fs = std::filesystem;
 
-// What the terminal showed while the program waited for one key.
-struct Shown {
-  std::vector<std::string> rows;  // UTF-8
-  std::vector<std::vector<term::Attr>> attrs;
-  const std::string& row(int r) const { return rows.at(r); }
-  term::Attr attr(int r, int c) const { return attrs.at(r).at(c); }
-};
-
-class RecordingTerminal : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  std::vector<Shown> shown;
-
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    Shown s;
-    for (int r = 0; r < rows(); ++r) {
-      s.rows.push_back(row_utf8(r));
-      std::vector<term::Attr> a;
-      for (int c = 0; c < cols(); ++c) a.push_back(attr(r, c));
-      s.attrs.push_back(std::move(a));
-    }
-    shown.push_back(std::move(s));
-    return MemoryBackend::read(timeout_ms);
-  }
-};
-
+using dz::testing::RecordingTerminal;
+using Shown = RecordingTerminal::Shown;
 using dz::testing::append_rows;
 using dz::testing::Row;
 

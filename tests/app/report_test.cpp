@@ -16,12 +16,15 @@
 #include "session/report_queue.h"
 #include "session/session.h"
 #include "session/session_error.h"
+#include "support/recording_terminal.h"
 #include "term/memory_backend.h"
 
 namespace dz::app {
 namespace {
 
 using namespace dz::session;
+using dz::testing::RecordingTerminal;
+using Shown = RecordingTerminal::Shown;
 
 namespace fs = std::filesystem;
 namespace key = term::key;
@@ -30,32 +33,6 @@ using dz::testing::StandIn;
 using dz::testing::StandInBehaviour;
 using dz::testing::TempDir;
 using dz::testing::write_bytes;
-
-// What the terminal showed each time the program waited for a key.
-struct Shown {
-  std::vector<std::string> rows;  // code page 852
-  std::vector<std::vector<term::Attr>> attrs;
-};
-
-class RecordingTerminal : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  std::vector<Shown> shown;
-  int suspended = 0;
-
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    Shown s;
-    for (int r = 0; r < rows(); ++r) {
-      s.rows.push_back(row_text(r));
-      std::vector<term::Attr> a;
-      for (int c = 0; c < cols(); ++c) a.push_back(attr(r, c));
-      s.attrs.push_back(std::move(a));
-    }
-    shown.push_back(std::move(s));
-    return MemoryBackend::read(timeout_ms);
-  }
-  void suspend() override { ++suspended; }
-};
 
 std::string cp(std::string_view utf8) {
   return utf8_to_cp852(utf8);

@@ -24,6 +24,7 @@
 #include "session/session.h"
 #include "session/session_error.h"
 #include "setup/setup.h"
+#include "support/recording_terminal.h"
 #include "term/console.h"
 #include "term/memory_backend.h"
 #include "xbase/table.h"
@@ -32,34 +33,12 @@ namespace dz::app {
 namespace {
 
 using namespace dz::session;
+using dz::testing::RecordingTerminal;
 
 namespace fs = std::filesystem;
 using xbase::Access;
 using xbase::Table;
 using xbase::Value;
-
-// Remembers every text the message row showed, so a test sees the pop-up
-// messages that are gone once their key is read.
-class RecordingBackend : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  void present(int cursor_row, int cursor_col, term::CursorShape shape) override {
-    MemoryBackend::present(cursor_row, cursor_col, shape);
-    const std::string row(trim(row_text(rows() - 1)));
-    if (!row.empty() && (shown.empty() || shown.back() != row)) shown.push_back(row);
-  }
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    if (timeout_ms < 0) ++waits;
-    return MemoryBackend::read(timeout_ms);
-  }
-  bool showed(std::string_view text) const {
-    for (const auto& w : shown)
-      if (w.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> shown;
-  int waits = 0;
-};
 
 std::unique_ptr<Table> open_table(const fs::path& dbf) {
   auto opened = Table::open(dbf, Access::kExclusive);
@@ -105,7 +84,7 @@ class StartupTest : public ::testing::Test {
   Session& session(std::initializer_list<term::Key> keys = {}) {
     session_.reset();
     console_.reset();
-    backend_ = std::make_unique<RecordingBackend>();
+    backend_ = std::make_unique<RecordingTerminal>();
     for (term::Key k : keys) backend_->type(k);
     console_ = std::make_unique<term::Console>(*backend_);
     session_ = std::make_unique<Session>(*console_);
@@ -140,7 +119,7 @@ class StartupTest : public ::testing::Test {
 
   fs::path dir_;
   setup::Installation inst_;
-  std::unique_ptr<RecordingBackend> backend_;
+  std::unique_ptr<RecordingTerminal> backend_;
   std::unique_ptr<term::Console> console_;
   std::unique_ptr<Session> session_;
 };
@@ -288,7 +267,7 @@ TEST_F(StartupTest, NoParameterEndsAtOnce) {
   StartOptions o;
   o.working_dir = inst_.year;
   EXPECT_EQ(start_up(s, {}, o), StartResult::kEnded);
-  EXPECT_EQ(backend_->waits, 0);
+  EXPECT_EQ(backend_->waits(), 0);
   EXPECT_FALSE(fs::exists(inst_.year / "gond.baj"));
 }
 
@@ -432,7 +411,7 @@ TEST_F(StartupTest, WarnsAboutUnfinishedOnlineReports) {
 TEST_F(StartupTest, NoWarningWithoutUnfinishedReports) {
   install();
   ASSERT_EQ(start({term::key::kEnter}), StartResult::kReady);
-  EXPECT_EQ(backend_->waits, 1);  // only the date question waited
+  EXPECT_EQ(backend_->waits(), 1);  // only the date question waited
   EXPECT_FALSE(backend_->showed("OSA - "));
   EXPECT_FALSE(backend_->showed("Nem DONE"));
 }
