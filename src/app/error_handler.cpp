@@ -15,6 +15,16 @@
 namespace dz::app {
 
 namespace fs = std::filesystem;
+using session::ERRORMESSAGE;
+using session::handle_error;
+using session::install_error_handler;
+using session::kErrorAppendLock;
+using session::kErrorOpen;
+using session::kErrorPrinter;
+using session::kErrorZeroDivision;
+using session::kOsSharingViolation;
+using session::ProgramEnd;
+using session::set_NETERR;
 
 namespace {
 

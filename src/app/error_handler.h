@@ -24,11 +24,17 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "app/session_error.h"
+#include "session/session.h"
+#include "session/session_error.h"
 #include "term/console.h"
 
 namespace dz::app {
+
+using session::CallFrame;
+using session::ErrorAnswer;
+using session::ErrorHandlerFn;
+using session::ErrorInfo;
+using session::Session;
 
 class ErrorHandler {
  public:

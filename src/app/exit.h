@@ -1,9 +1,11 @@
 // Ending a session.
 #pragma once
 
-#include "app/session.h"
+#include "session/session.h"
 
 namespace dz::app {
+
+using session::Session;
 
 // The normal exit (" Vége " or Esc on the main menu bar): deletes the crash
 // marker gond.baj, closes every table, completes the run log's last record

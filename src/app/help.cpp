@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/exit.h"
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/access.h"
@@ -15,6 +14,8 @@
 #include "data/hungord.h"
 #include "data/indexes.h"
 #include "data/record_ops.h"
+#include "session/session_error.h"
+#include "session/year_tables.h"
 #include "ui/browse.h"
 #include "ui/browse_table.h"
 #include "ui/form.h"
@@ -26,6 +27,8 @@ namespace dz::app {
 
 namespace fs = std::filesystem;
 namespace key = term::key;
+using session::CallLevel;
+using session::ProgramEnd;
 using term::Key;
 using xbase::Table;
 
@@ -90,7 +93,7 @@ std::string cp852_path(const fs::path& p) {
 
 // A root look-up table that cannot be opened leaves the program no way on.
 [[noreturn]] void end_for_table(Session& s, const fs::path& file) {
-  s.kit.ALU(s.MATAT + cp852_path(file));
+  s.kit.ALU(s.fixed.MATAT + cp852_path(file));
   end_keeping_marker(s);
   throw ProgramEnd{1};
 }
@@ -139,12 +142,12 @@ class Frame {
 
 // --- 1. pick list of a value list ----------------------------------------------
 
-const std::vector<std::string>* value_list(const Session& s, std::string_view m) {
-  if (m == "FIZMOD" || m == "VFM") return &s.KFIZMOD;
-  if (m == "TIPUS") return &s.KTIPUS;
-  if (m == "KSH") return &s.KKSH;
-  if (m == "KZV") return &s.KKZV;
-  if (m == "ELLG") return &s.KELLG;
+const std::vector<std::string>* value_list(const session::ValueLists& lists, std::string_view m) {
+  if (m == "FIZMOD" || m == "VFM") return &lists.KFIZMOD;
+  if (m == "TIPUS") return &lists.KTIPUS;
+  if (m == "KSH") return &lists.KKSH;
+  if (m == "KZV") return &lists.KKZV;
+  if (m == "ELLG") return &lists.KELLG;
   return nullptr;
 }
 
@@ -155,12 +158,12 @@ void pick_from_list(Session& s, std::string_view m, const Active& a) {
   if (m == "AFAKULCS") {
     // The case code shows beside each key; keys not usable on sales stay
     // greyed and cannot be chosen.
-    for (const VatKey& k : s.vat_keys) {
+    for (const session::VatKey& k : s.lists.vat_keys) {
       entries.push_back({k.KAFAKULCS + "  " + k.KVCASE, k.KHVK});
       codes.push_back(k.KAFAKULCS);
     }
     extra = 7;
-  } else if (const std::vector<std::string>* list = value_list(s, m)) {
+  } else if (const std::vector<std::string>* list = value_list(s.lists, m)) {
     for (const std::string& e : *list) {
       entries.push_back({e, true});
       codes.push_back(e);
@@ -202,28 +205,32 @@ void pick_from_list(Session& s, std::string_view m, const Active& a) {
 
 // --- 2. look-up browse -------------------------------------------------------------
 
-enum class Source {
-  kItems,
-  kCustomers,
-  kMash,
-  kInvoices,
-  kPostCodes,
-  kStreetKinds,
-  kMeters,
-  kCurrent
+// The fields whose code is looked up in another table, and that table; the
+// invoice number only from the register. Any other field of DBEDITES is
+// looked up in the current table. The catalogue says where each table is
+// found.
+struct LookUpTable {
+  std::string_view field;
+  std::string_view table;
+  std::string_view only_from = {};
+};
+constexpr LookUpTable kLookUpTables[] = {
+    {"CIKKSZAM", "cikk"}, {"VSZKOD", "vevo"},
+    {"CEFREP", "cefre"},  {"SZAMSZAM", "szamla", "divavo"},
+    {"IRSZAM", "irszam"}, {"KOZTERJ", "kozterj"},
+    {"MERO", "mero"},
 };
 
-Source source_of(const Session& s, std::string m) {
+// The table field `m` is looked up in; empty for the current table.
+std::string_view lookup_table_of(const Session& s, std::string_view m) {
   if (m == "HSBSZAM") m = "SZAMSZAM";
-  auto part_of = [&m](std::string_view whole) { return whole.find(m) != std::string_view::npos; };
-  if (m.find("CIKKSZAM") != std::string::npos) return Source::kItems;
-  if (part_of("VSZKOD")) return Source::kCustomers;
-  if (part_of("CEFREP")) return Source::kMash;
-  if (part_of("SZAMSZAM") && s.data.areas.current() == 5) return Source::kInvoices;
-  if (part_of("IRSZAM")) return Source::kPostCodes;
-  if (part_of("KOZTERJ")) return Source::kStreetKinds;
-  if (part_of("MERO")) return Source::kMeters;
-  return Source::kCurrent;
+  for (const LookUpTable& l : kLookUpTables) {
+    if (l.field != m) continue;
+    const bool from_anywhere =
+        l.only_from.empty() || s.data.areas.current() == session::work_area(l.only_from);
+    return from_anywhere ? l.table : std::string_view();
+  }
+  return {};
 }
 
 // Opens a root look-up table shared in a free area with its indexes built
@@ -278,6 +285,22 @@ int open_meter_table(Session& s) {
   return area;
 }
 
+// The area of a look-up table, and whether the look-up opened it for itself:
+// a year table is open in its work area, a root table is opened for the
+// look-up, the meter numbers are gathered into a table of their own.
+struct OpenLookUp {
+  int area = 0;
+  bool opened = false;
+};
+
+OpenLookUp open_lookup_table(Session& s, std::string_view table) {
+  const data::TableSpec& spec = data::table_spec(table);
+  if (spec.work_area != 0) return {spec.work_area, false};
+  if (spec.home == data::Home::kRoot) return {open_root_table(s, table), true};
+  const int meters = open_meter_table(s);
+  return {meters, meters != 0};
+}
+
 bool jump_letter(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
   return "áéíóöúüĆÉÖÜ"_cp.find(c) != std::string_view::npos;
@@ -289,38 +312,9 @@ FieldUpdate look_up(Session& s, std::string_view m, const Active& a, int cursor_
   Table* previous_table = areas.current_table();
   const std::uint32_t previous_record = previous_table ? previous_table->recno() : 0;
 
-  const Source source = source_of(s, std::string(m));
-  int area = 0;
-  bool opened = false;
-  switch (source) {
-    case Source::kItems:
-      area = areas.area_of("cikk");
-      break;
-    case Source::kCustomers:
-      area = areas.area_of("vevo");
-      break;
-    case Source::kMash:
-      area = areas.area_of("cefre");
-      break;
-    case Source::kInvoices:
-      area = areas.area_of("szamla");
-      break;
-    case Source::kPostCodes:
-      area = open_root_table(s, "irszam");
-      opened = true;
-      break;
-    case Source::kStreetKinds:
-      area = open_root_table(s, "kozterj");
-      opened = true;
-      break;
-    case Source::kMeters:
-      area = open_meter_table(s);
-      opened = area != 0;
-      break;
-    case Source::kCurrent:
-      area = previous_area;
-      break;
-  }
+  const std::string_view lookup = lookup_table_of(s, m);
+  const auto [area, opened] =
+      lookup.empty() ? OpenLookUp{previous_area, false} : open_lookup_table(s, lookup);
   Table* table = area != 0 ? areas.select(area) : nullptr;
   if (table == nullptr) {
     areas.select(previous_area);
@@ -347,7 +341,7 @@ FieldUpdate look_up(Session& s, std::string_view m, const Active& a, int cursor_
   int width = fields.front().width + 4;
   if (fields.size() > 1)
     width += (fields[1].type == xbase::FieldType::kDate ? 10 : fields[1].width) + 2;
-  if (source == Source::kInvoices) width += 40;
+  if (lookup == "szamla") width += 40;
   ui::BrowseOptions o;
   o.left = std::max(0, v.MXO - 3 - width);
   o.right = v.MXO;
@@ -441,7 +435,7 @@ std::string item_vat_code(const Session& s) {
 bool converts_from_gross(const Session& s, std::string_view variable, const std::string& code) {
   if (variable != "XAR" && variable != "XEAR") return false;
   if (trim(code).empty()) return false;
-  return s.NAFASZ.find(code + ",") != std::string::npos;
+  return s.lists.NAFASZ.find(code + ",") != std::string::npos;
 }
 
 FieldUpdate gross_to_net(Session& s, const std::string& code, const Active& a, int cursor_row) {
@@ -474,7 +468,7 @@ FieldUpdate gross_to_net(Session& s, const std::string& code, const Active& a, i
 // --- 4. certificate number ------------------------------------------------------------
 
 FieldUpdate propose_certificate(Session& s, const Active& a) {
-  if (help_hooks().KOVET) help_hooks().KOVET(s);
+  s.registry.help.call("KOVET", s);
   if (a.field == nullptr || !a.field->var) return {};
   const Value now = a.field->var->get();
   if (a.typed && *a.typed == now) return {};
@@ -523,11 +517,6 @@ void editing_keys(Session& s) {
 
 }  // namespace
 
-HelpHooks& help_hooks() {
-  static HelpHooks hooks;
-  return hooks;
-}
-
 std::string help_base_name(std::string_view variable) {
   std::string m = upper(trim(variable));
   if (!m.empty() && m.front() == 'X') m.erase(0, 1);
@@ -552,9 +541,9 @@ void HELP(Session& s, const term::KeyContext& context) {
   FieldUpdate update;
   {
     Frame frame(s);
-    if (buffer_variable && in_list(s.TOMBOS, lower(m))) {
+    if (buffer_variable && in_list(s.lists.TOMBOS, lower(m))) {
       pick_from_list(s, m, active);
-    } else if (buffer_variable && in_list(s.DBEDITES, lower(m))) {
+    } else if (buffer_variable && in_list(s.lists.DBEDITES, lower(m))) {
       update = look_up(s, m, active, frame.cursor_row());
     } else if (converts_from_gross(s, variable, code)) {
       update = gross_to_net(s, code, active, frame.cursor_row());

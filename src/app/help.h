@@ -4,30 +4,21 @@
 // ("XFIZMOD") or which menu waits ("MENU0") and offers what fits, in this
 // order: a pick list of the field's value list, a look-up browse of the table
 // its code comes from, the gross-to-net conversion of a price, the
-// certificate-number proposal, the hint of a menu, or else the panel of the
-// editing keys. Whatever it shows, the screen, the colours, the cursor and
-// the bindings of Esc and PgDn are as before when it returns, and F1 is bound
-// to it again.
+// certificate-number proposal (the registry's help step KOVET), the hint of
+// a menu, or else the panel of the editing keys. Whatever it shows, the screen, the colours, the
+// cursor and the bindings of Esc and PgDn are as before when it returns, and F1 is bound to it
+// again.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "term/keyboard.h"
 
 namespace dz::app {
 
-// Steps of later parts of the program that the help runs; an empty one does
-// nothing.
-struct HelpHooks {
-  // The certificate-number proposal (KOVET without argument while XSZARMIG
-  // is being edited): puts the next number into XSZARMIG when the job has
-  // none. The field shows the buffer's value afterwards.
-  std::function<void(Session&)> KOVET;
-};
-HelpHooks& help_hooks();
+using session::Session;
 
 // Binds HELP to F1 and makes the processing date KDATE the calendar's
 // "today". The session must outlive the binding (it does: both last the run).

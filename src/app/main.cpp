@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/paths.h"
 #include "app/startup.h"
+#include "session/paths.h"
 #include "term/console.h"
 #include "term/ncurses_backend.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   // Without parameters the program ends at once, before it takes the
   // terminal; the launcher's file is written all the same.
   if (args.empty()) {
-    if (auto paths = dz::app::session_paths(std::filesystem::current_path()))
+    if (auto paths = dz::session::session_paths(std::filesystem::current_path()))
       dz::app::write_launcher_file(paths->launcher, {});
     return 0;
   }

@@ -9,35 +9,10 @@
 #include "app/new_year.h"
 #include "core/cp852.h"
 #include "core/text.h"
+#include "session/year_tables.h"
 #include "ui/menu.h"
 
 namespace dz::app {
-
-void EntryPoints::set(std::string_view name, EntryPoint operation) {
-  if (std::find(kNames.begin(), kNames.end(), name) == kNames.end())
-    throw std::invalid_argument("the main menu calls no operation named " + std::string(name));
-  if (operation)
-    operations_.insert_or_assign(std::string(name), std::move(operation));
-  else
-    operations_.erase(std::string(name));
-}
-
-void EntryPoints::call(std::string_view name, Session& session) const {
-  const auto it = operations_.find(name);
-  if (it == operations_.end()) return;
-  // A copy: the operation may register or remove entries while it runs.
-  const EntryPoint operation = it->second;
-  operation(session);
-}
-
-bool EntryPoints::has(std::string_view name) const {
-  return operations_.find(name) != operations_.end();
-}
-
-EntryPoints& entry_points() {
-  static EntryPoints table;
-  return table;
-}
 
 namespace {
 
@@ -68,7 +43,7 @@ DropItem item(std::string_view text, std::string_view message = {}) {
 }
 
 void call(Session& s, std::string_view name) {
-  entry_points().call(name, s);
+  s.registry.entry_points.call(name, s);
 }
 
 term::KeyAction arrow_action(ui::Kit& kit, Arrow arrow, bool left) {
@@ -92,11 +67,9 @@ int run_dropdown(Session& s, int level, int width, const std::vector<DropItem>& 
   ui::Kit& kit = s.kit;
   KitState& v = s.screen();
   term::Console& console = kit.console();
-  v.MP = static_cast<int>(items.size());
-  v.MSH = width;
   // A further level (ours or one an operation opens) is placed beside this one.
   if (level == 2) v.MSH2 = width;
-  kit.MENUFEJ(level);
+  kit.MENUFEJ(level, static_cast<int>(items.size()), width);
 
   ui::Menu menu;
   for (std::size_t i = 0; i < items.size(); ++i)
@@ -142,10 +115,11 @@ void draw_main_screen(Session& s) {
   screen.box(0, 0, v.MXS - 1, v.MXO, term::frame_double());
   const term::Attr title = term::parse_attr("n/w");
   screen.clear(0, 0, 0, v.MXO, title);
-  screen.write(0, 1, s.PROGNEV + " " + s.MUEV, title);
-  screen.write(0, std::max(0, (v.MXO - static_cast<int>(s.CEGN.size())) / 2), s.CEGN, title);
+  const std::string& CEGN = s.company.CEGN;
+  screen.write(0, 1, s.identity.PROGNEV + " " + s.identity.MUEV, title);
+  screen.write(0, std::max(0, (v.MXO - static_cast<int>(CEGN.size())) / 2), CEGN, title);
   screen.write(0, v.MXO - 10, s.KDATE().to_string(), title);
-  screen.write(v.MXS - 1, 1, s.VERZIO, v.SZINALAP.set.standard());
+  screen.write(v.MXS - 1, 1, s.identity.VERZIO, v.SZINALAP.set.standard());
 }
 
 // One pass of the bar: its lines, its items (their columns kept in MEO1 to
@@ -184,34 +158,38 @@ int run_bar(Session& s) {
 // the screen of the bar's last choice (SC1). That screen is copied on entry,
 // because the operations run menus of their own that reuse SC1 to SC3.
 
-// The third level of Törzsadatok for the table in work area `area` (1 to 4).
-void table_level(Session& s, int area) {
+// The tables of Törzsadatok, items 1 to 4.
+constexpr std::array<std::string_view, 4> kMasterTables = {"vevo", "cefre", "cikk", "konst"};
+
+// The third level of Törzsadatok for the master table `table`.
+void table_level(Session& s, std::string_view table) {
   static const std::vector<DropItem> items = {
       item(" 1  Felvitel           "),
       item(" 2  Keresés, módositás "_cp),
       item(" 3  Lista              "),
       item(" 0  Elözö menü         "_cp),
   };
-  s.set_context(area);
-  s.MENU2 = 2;
+  s.set_context(table);
+  int& MENU2 = s.menu.MENU2;
+  MENU2 = 2;
   // The screen with the drop-down open, kept here: an operation may run
   // menus of its own that reuse SC2.
   const term::ScreenArea under = s.screen().SC2;
   for (;;) {
     s.kit.screen().restore(under);
-    s.MENU2 = run_dropdown(s, 3, 22, items, s.MENU2, Arrow::kClose, Arrow::kClose);
-    switch (s.MENU2) {
+    MENU2 = run_dropdown(s, 3, 22, items, MENU2, Arrow::kClose, Arrow::kClose);
+    switch (MENU2) {
       case 1:
         // Mash kinds and constants are added elsewhere: they come with the
         // installation and with each new year.
-        if (area == 2 || area == 4) return;
+        if (table == "cefre" || table == "konst") return;
         call(s, "FELVITEL");
         break;
       case 2:
         call(s, "KERESES");
         break;
       case 3:
-        if (area == 3 || area == 4) return;
+        if (table == "cikk" || table == "konst") return;
         call(s, "LISTA");
         break;
       default:
@@ -226,14 +204,15 @@ bool torzsadatok(Session& s) {
       submenu(" 3  Számla cikk   "_cp), submenu(" 4  Konstansok    "),
       item(" 5  NAV bejelentés "_cp),   item(" 0  Elözö menü     "_cp),
   };
-  s.MENU1 = 1;
+  int& MENU1 = s.menu.MENU1;
+  MENU1 = 1;
   const term::ScreenArea bar = s.screen().SC1;
   for (;;) {
     s.kit.screen().restore(bar);
-    s.MENU1 = run_dropdown(s, 2, 18, items, s.MENU1, Arrow::kNothing, Arrow::kNeighbour);
-    if (s.MENU1 >= 1 && s.MENU1 <= 4)
-      table_level(s, s.MENU1);
-    else if (s.MENU1 == 5)
+    MENU1 = run_dropdown(s, 2, 18, items, MENU1, Arrow::kNothing, Arrow::kNeighbour);
+    if (MENU1 >= 1 && MENU1 <= 4)
+      table_level(s, kMasterTables[MENU1 - 1]);
+    else if (MENU1 == 5)
       call(s, "NAVBEJ");
     else
       return false;
@@ -251,22 +230,27 @@ bool forgalom(Session& s) {
       item(" 7  NAV_J16 elszám.  "_cp, "Elektronikus bevallás"_cp),
       item(" 0  Elözö menü       "_cp),
   };
-  s.set_context(5);
-  s.MENU1 = 1;
+  s.set_context("divavo");
+  int& MENU1 = s.menu.MENU1;
+  MENU1 = 1;
   const term::ScreenArea bar = s.screen().SC1;
   for (;;) {
     s.kit.screen().restore(bar);
-    s.MENU1 = run_dropdown(s, 2, 21, items, s.MENU1, Arrow::kNeighbour, Arrow::kNeighbour);
-    if (s.MENU1 < 1 || s.MENU1 > 7) return false;
-    s.ANYOM = true;
-    switch (s.MENU1) {
+    MENU1 = run_dropdown(s, 2, 21, items, MENU1, Arrow::kNeighbour, Arrow::kNeighbour);
+    if (MENU1 < 1 || MENU1 > 7) return false;
+    s.menu.ANYOM = true;
+    switch (MENU1) {
       case 1:
         call(s, "FOZNBE");
         break;
       case 2:
+        s.registry.entry_points.call_listing(s, session::ListForm::kOneLine);
+        break;
       case 3:
+        s.registry.entry_points.call_listing(s, session::ListForm::kDetailed);
+        break;
       case 4:
-        call(s, "FOZLISTA");  // the form follows MENU1
+        s.registry.entry_points.call_listing(s, session::ListForm::kSummary);
         break;
       case 5:
         call(s, "BONGESZ");
@@ -275,7 +259,7 @@ bool forgalom(Session& s) {
         call(s, "NAV_J22");
         break;
       case 7:
-        if (s.settings.settles_j16(s.company_record, s.CEGN))
+        if (s.settings.settles_j16(s.identity.company_record, s.company.CEGN))
           call(s, "NAV_J16");
         else
           s.kit.ALU("Itt nem kell.");
@@ -286,43 +270,44 @@ bool forgalom(Session& s) {
 
 bool szamlazas(Session& s) {
   KitState& v = s.screen();
-  s.ED = s.URESDAT;
-  s.set_context(6);
-  s.MENU1 = 1;
+  s.identity.ED = s.identity.URESDAT;
+  s.set_context("szamla");
+  int& MENU1 = s.menu.MENU1;
+  MENU1 = 1;
   const term::ScreenArea bar = v.SC1;
   for (;;) {
     s.kit.screen().restore(bar);
-    std::string osa = " 5  " + pad_right(s.OSASZOV, 23);
+    std::string osa = " 5  " + pad_right(s.identity.OSASZOV, 23);
     v.MTOMB = {
         {std::string(" 1  Készítés, nyomtatás    "_cp), true, {}},
         {std::string(" 2  Számla lista           "_cp), true, {}},
         {std::string(" 3  Böngészés              "_cp), true, {}},
         {std::string(" 4  Adóhatósági ellenőrzés "_cp), true,
          std::string("Adóhatósági ellenőrzési adatszolgáltatás"_cp)},
-        {std::move(osa), s.OSAS, std::string("Online Számla Adatszolgáltatás kezelés"_cp)},
+        {std::move(osa), s.identity.OSAS, std::string("Online Számla Adatszolgáltatás kezelés"_cp)},
         {std::string(" 0  Elözö menü             "_cp), true, {}},
     };
     v.MP = static_cast<int>(v.MTOMB.size());
-    s.kit.TMENUZ(2, s.MENU1, 'B', 'J');
+    s.kit.TMENUZ(2, MENU1, 'B', 'J');
     v.MSH2 = v.MSH;
-    switch (s.MENU1) {
+    switch (MENU1) {
       case 1:
         s.kit.state().JAR2 = "Felvitel";
         s.kit.screen().clear_all();
         call(s, "BIZONY");
-        if (s.TORLES) {
+        if (s.menu.TORLES) {
           // Lines of a deleted invoice are only marked; they go for good here.
-          if (xbase::Table* lines = s.data.areas.table(7)) lines->pack();
-          s.TORLES = false;
-          s.data.areas.select(6);
+          if (xbase::Table* lines = session::year_table(s.data, "tetel")) lines->pack();
+          s.menu.TORLES = false;
+          s.data.areas.select(session::work_area("szamla"));
         }
         break;
       case 2:
-        if (s.JOGSZ > "4") return false;
+        if (s.workstation.JOGSZ > "4") return false;
         call(s, "LISTASZ");
         break;
       case 3:
-        if (s.JOGSZ > "2") return false;
+        if (s.workstation.JOGSZ > "2") return false;
         call(s, "BONGESZ");
         break;
       case 4:
@@ -337,22 +322,13 @@ bool szamlazas(Session& s) {
   }
 }
 
-// The spirit tax of certificates issued up to today that no payment has
-// settled yet.
-void compute_SUSZESZADO(Session& s) {
-  Decimal sum;
-  if (xbase::Table* reg = s.data.areas.table(5)) {
-    for (reg->go_top(); !reg->eof(); reg->skip()) {
-      const Date paid = std::get<Date>(reg->get("SZARVDAT"));
-      const Date issued = std::get<Date>(reg->get("SZARMDAT"));
-      if (paid.empty() && !issued.empty() && issued <= s.KDATE())
-        sum += std::get<Decimal>(reg->get("SZESZADO"));
-    }
-    reg->go_top();
-  }
-  s.SUSZESZADO = sum;
-  if (xbase::Table* tax = s.data.areas.table(8)) tax->go_top();
-  s.data.areas.select(8);
+// The tax entries start from the first job and the first payment, with the
+// payments selected; the unsettled spirit tax they show is computed by the
+// register module when they ask for it.
+void rewind_tax_tables(Session& s) {
+  for (std::string_view table : {"divavo", "adoelsz"})
+    if (xbase::Table* t = session::year_table(s.data, table)) t->go_top();
+  s.data.areas.select(session::work_area("adoelsz"));
 }
 
 bool kimutatasok(Session& s) {
@@ -364,21 +340,22 @@ bool kimutatasok(Session& s) {
       submenu(" 5  Kezelö kimutatás "_cp),
       item(" 0  Elözö menü        "_cp),
   };
-  s.set_context(8);
-  s.MENU1 = 1;
+  s.set_context("adoelsz");
+  int& MENU1 = s.menu.MENU1;
+  MENU1 = 1;
   const term::ScreenArea bar = s.screen().SC1;
   for (;;) {
     s.kit.screen().restore(bar);
-    s.MENU1 = run_dropdown(s, 2, 21, items, s.MENU1, Arrow::kNeighbour, Arrow::kNeighbour);
-    if (s.MENU1 < 1 || s.MENU1 > 5) return false;
-    s.ANYOM = true;
-    switch (s.MENU1) {
+    MENU1 = run_dropdown(s, 2, 21, items, MENU1, Arrow::kNeighbour, Arrow::kNeighbour);
+    if (MENU1 < 1 || MENU1 > 5) return false;
+    s.menu.ANYOM = true;
+    switch (MENU1) {
       case 1:
-        compute_SUSZESZADO(s);
+        rewind_tax_tables(s);
         call(s, "BONGESZ");
         break;
       case 2:
-        compute_SUSZESZADO(s);
+        rewind_tax_tables(s);
         call(s, "ADOLISTA");
         break;
       case 3:
@@ -401,12 +378,13 @@ bool segedletek(Session& s) {
       item(" 3  Új év kezdése    "_cp),
       item(" 0  Elözö menü       "_cp),
   };
-  s.MENU1 = 1;
+  int& MENU1 = s.menu.MENU1;
+  MENU1 = 1;
   const term::ScreenArea bar = s.screen().SC1;
   for (;;) {
     s.kit.screen().restore(bar);
-    s.MENU1 = run_dropdown(s, 2, 20, items, s.MENU1, Arrow::kNeighbour, Arrow::kNothing);
-    switch (s.MENU1) {
+    MENU1 = run_dropdown(s, 2, 20, items, MENU1, Arrow::kNeighbour, Arrow::kNothing);
+    switch (MENU1) {
       case 1:
         call(s, "NYOMI");
         break;

@@ -7,14 +7,18 @@
 #include <system_error>
 #include <vector>
 
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/text.h"
+#include "session/session_error.h"
 #include "xbase/table.h"
 
 namespace dz::app {
 
 namespace fs = std::filesystem;
+using session::CallLevel;
+using session::ErrorInfo;
+using session::kErrorOpen;
+using session::kOsSharingViolation;
 
 namespace {
 
@@ -145,9 +149,9 @@ bool UJEVKEZD(Session& s) {
   term::Screen& screen = kit.screen();
 
   int closed = 0;
-  for (char c : s.MUEV)
+  for (char c : s.identity.MUEV)
     if (c >= '0' && c <= '9') closed = closed * 10 + (c - '0');
-  const std::string ZAEV = s.MUEV;
+  const std::string ZAEV = s.identity.MUEV;
   const std::string UJEV = four_digits(closed + 1);
   // The company directory; the session's year directory is one of its years.
   const fs::path KONYV = s.paths.company.empty() ? s.data.dirs.year.parent_path() : s.paths.company;

@@ -3,9 +3,11 @@
 // user starts it again, in the new year or for the rebuilt indexes.
 #pragma once
 
-#include "app/session.h"
+#include "session/session.h"
 
 namespace dz::app {
+
+using session::Session;
 
 // Asks twice (the second time only when the new year already has a
 // register), then builds the new year's directory beside the current one

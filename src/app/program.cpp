@@ -1,13 +1,19 @@
 #include "app/error_handler.h"
+#include "app/help.h"
 #include "app/main_menu.h"
-#include "app/operations.h"
-#include "app/session_error.h"
+#include "app/modules.h"
 #include "app/startup.h"
+#include "session/session_error.h"
 
 namespace dz::app {
 
+using session::CallLevel;
+using session::ProgramEnd;
+using session::RuntimeError;
+
 int run_program(term::Console& console, const std::vector<std::string>& args,
-                const StartOptions& options) {
+                const StartOptions& options,
+                const std::vector<session::ModuleRegistration>& modules) {
   ErrorHandler::Options handler_options;
   handler_options.report_dir = options.working_dir;
   handler_options.error_output = options.error_output;
@@ -15,7 +21,8 @@ int run_program(term::Console& console, const std::vector<std::string>& args,
   ErrorHandler handler(&console, handler_options);
   Session session(console);
   handler.attach(&session);
-  register_operations(session);
+  register_modules(session.registry, modules);
+  bind_help(session);
   try {
     try {
       CallLevel level("DIVAVO");
@@ -25,7 +32,7 @@ int run_program(term::Console& console, const std::vector<std::string>& args,
     } catch (const RuntimeError& e) {
       handler.fail(e.info(), e.levels());
     } catch (const std::exception& e) {
-      handler.fail(ErrorHandler::describe(e), error_levels());
+      handler.fail(ErrorHandler::describe(e), session::error_levels());
     }
   } catch (const ProgramEnd& end) {
     return end.exit_code;

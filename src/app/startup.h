@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
+#include "app/modules.h"
+#include "session/session.h"
 #include "term/console.h"
 
 namespace dz::app {
+
+using session::Session;
 
 struct StartOptions {
   // The directory the program was started in: the company's year directory.
@@ -29,7 +32,7 @@ struct StartOptions {
 };
 
 enum class StartResult {
-  kReady,  // the session is open, work area 5 selected: run the main menu
+  kReady,  // the session is open, the register selected: run the main menu
   kEnded,  // the start-up ended the program (its message, if any, was shown)
 };
 
@@ -38,13 +41,16 @@ enum class StartResult {
 void write_launcher_file(const std::filesystem::path& dir, std::string_view workstation);
 
 // Runs steps 1 to 24 on `session` with the parameters `args` (WHERE, ATEV;
-// the program name not included).
+// the program name not included), with the steps the registry's modules
+// added at their places.
 StartResult start_up(Session& session, const std::vector<std::string>& args,
                      const StartOptions& options = {});
 
-// The whole run on `console`: installs the error handler, runs the start-up
-// and then the main menu. Returns the program's exit code.
+// The whole run on `console`: installs the error handler, registers
+// `modules`, runs the start-up and then the main menu. Returns the
+// program's exit code.
 int run_program(term::Console& console, const std::vector<std::string>& args,
-                const StartOptions& options = {});
+                const StartOptions& options = {},
+                const std::vector<session::ModuleRegistration>& modules = program_modules());
 
 }  // namespace dz::app

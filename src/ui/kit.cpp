@@ -59,8 +59,10 @@ void draw_menu_box(Kit& kit) {
 
 }  // namespace
 
-void Kit::MENUFEJ(int level) {
+void Kit::MENUFEJ(int level, int items, int width) {
   KitState& v = state_;
+  v.MP = items;
+  v.MSH = width;
   console_.flush_keys();
   screen().set_colors(level_colors(v, level).set);
   const int d = std::clamp(v.MENU0, 1, 6);

@@ -134,8 +134,9 @@ class Kit {
   void KEPALAP(std::string_view color);
   // Grey shadow (attribute 7) right of and under a box, clamped to the screen.
   void BOXSHADOW(int top, int left, int bottom, int right);
-  // The frame of a level 2 or 3 drop-down under main item MENU0; sets MS, MO.
-  void MENUFEJ(int level);
+  // The frame of a level 2 or 3 drop-down of `items` items, `width` wide,
+  // under main item MENU0; sets MS, MO and keeps the geometry in MP, MSH.
+  void MENUFEJ(int level, int items, int width);
   // Runs the table menu MTOMB (MP entries) at level 2 or 3. `current` is the
   // entry to start on and becomes the chosen entry's index, 0 on Esc.
   // `left` / `right`: 'N' nothing, 'V' closes the menu, anything else opens

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/decimal.h"
 #include "core/text.h"
+#include "session/session.h"
+#include "session/session_error.h"
+#include "support/recording_terminal.h"
 #include "term/console.h"
 #include "term/memory_backend.h"
 #include "xbase/error.h"
@@ -25,25 +26,13 @@
 namespace dz::app {
 namespace {
 
+using namespace dz::session;
+using dz::testing::RecordingTerminal;
+
 namespace fs = std::filesystem;
 using term::key::kEnter;
 using term::key::kEsc;
 using term::key::kRight;
-
-// Remembers the screen each time the program waits for a key.
-class RecordingBackend : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    if (timeout_ms < 0) {
-      std::string screen;
-      for (int r = 0; r < rows(); ++r) screen += row_text(r) + "\n";
-      screens.push_back(screen);
-    }
-    return MemoryBackend::read(timeout_ms);
-  }
-  std::vector<std::string> screens;
-};
 
 std::string file_text(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -75,7 +64,7 @@ class ErrorHandlerTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  RecordingBackend backend_;
+  RecordingTerminal backend_;
   std::unique_ptr<term::Console> console_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<ErrorHandler> handler_;
@@ -116,7 +105,7 @@ TEST(ErrorMessage, BuiltFromTheErrorFields) {
 TEST_F(ErrorHandlerTest, DivisionByZeroGivesZeroSilently) {
   EXPECT_EQ(Decimal(7) / Decimal(0), Decimal(0));
   EXPECT_EQ((Decimal(3) + Decimal(1) / Decimal(0)) * Decimal(2), Decimal(6));
-  EXPECT_TRUE(backend_.screens.empty());
+  EXPECT_TRUE(backend_.waited().empty());
   EXPECT_FALSE(fs::exists(dir_ / "hiba.prn"));
 }
 
@@ -133,7 +122,7 @@ TEST_F(ErrorHandlerTest, HeldFileAndAppendLockFailQuietlyWhenADefaultIsAllowed) 
   append.can_default = true;
   EXPECT_EQ(handle_error(append), ErrorAnswer::kDefault);
   EXPECT_TRUE(NETERR());
-  EXPECT_TRUE(backend_.screens.empty());  // no alert waited for a key
+  EXPECT_TRUE(backend_.waited().empty());  // no alert waited for a key
 }
 
 TEST_F(ErrorHandlerTest, PrinterAlertAsksAgainUntilAChoice) {
@@ -141,11 +130,11 @@ TEST_F(ErrorHandlerTest, PrinterAlertAsksAgainUntilAChoice) {
   printer.gencode = kErrorPrinter;
   backend_.type({kEsc, kEnter});
   EXPECT_EQ(handle_error(printer), ErrorAnswer::kRetry);
-  ASSERT_EQ(backend_.screens.size(), 2u);
-  for (const std::string& screen : backend_.screens) {
-    EXPECT_NE(screen.find("A nyomtató nem kész!"_cp), std::string::npos);
-    EXPECT_NE(screen.find("Ujra próbálja"_cp), std::string::npos);
-    EXPECT_NE(screen.find("Kilépés"_cp), std::string::npos);
+  ASSERT_EQ(backend_.waited().size(), 2u);
+  for (const RecordingTerminal::Shown& screen : backend_.waited()) {
+    EXPECT_TRUE(screen.has("A nyomtató nem kész!"_cp));
+    EXPECT_TRUE(screen.has("Ujra próbálja"_cp));
+    EXPECT_TRUE(screen.has("Kilépés"_cp));
   }
 }
 
@@ -175,7 +164,7 @@ TEST_F(ErrorHandlerTest, GeneralAlertOffersTheChoicesTheErrorAllows) {
       {false, true, {kRight, kEnter}, ErrorAnswer::kDefault},
   };
   for (const Case& c : cases) {
-    backend_.screens.clear();
+    backend_.shown.clear();
     ErrorInfo e;
     e.gencode = 21;
     e.subsystem = "DBFNTX";
@@ -187,12 +176,12 @@ TEST_F(ErrorHandlerTest, GeneralAlertOffersTheChoicesTheErrorAllows) {
     e.can_default = c.defaults;
     for (term::Key k : c.keys) backend_.type(k);
     EXPECT_EQ(handle_error(e), c.answer);
-    const std::string& screen = backend_.screens.back();
-    EXPECT_NE(screen.find("Error DBFNTX/1001  Open error: cikk.dbf"), std::string::npos);
-    EXPECT_NE(screen.find("(DOS Error 5)"), std::string::npos);
-    EXPECT_NE(screen.find("Quit"), std::string::npos);
-    EXPECT_EQ(screen.find("Retry") != std::string::npos, c.retry);
-    EXPECT_NE(screen.find("Default"), std::string::npos);
+    const RecordingTerminal::Shown screen = backend_.waited().back();
+    EXPECT_TRUE(screen.has("Error DBFNTX/1001  Open error: cikk.dbf"));
+    EXPECT_TRUE(screen.has("(DOS Error 5)"));
+    EXPECT_TRUE(screen.has("Quit"));
+    EXPECT_EQ(screen.has("Retry"), c.retry);
+    EXPECT_TRUE(screen.has("Default"));
   }
   EXPECT_FALSE(fs::exists(dir_ / "hiba.prn"));
 }
@@ -252,8 +241,8 @@ TEST_F(ErrorHandlerTest, AnExceptionNobodyHandledEndsWithItsCallingLevels) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, 1);
   }
-  ASSERT_EQ(backend_.screens.size(), 2u);
-  EXPECT_EQ(backend_.screens[0].find("Retry"), std::string::npos);
+  ASSERT_EQ(backend_.waited().size(), 2u);
+  EXPECT_FALSE(backend_.waited()[0].has("Retry"));
   const std::string report = file_text(dir_ / "hiba.prn");
   EXPECT_TRUE(
       report.starts_with("Error DBFNTX/???"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/help.h"
-#include "app/session.h"
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "session/session.h"
+#include "session/session_error.h"
 #include "setup/setup.h"
 #include "support/recording_terminal.h"
 #include "support/table_rows.h"
@@ -25,6 +25,8 @@
 
 namespace dz::app {
 namespace {
+
+using namespace dz::session;
 
 namespace fs = std::filesystem;
 namespace key = term::key;
@@ -45,9 +47,9 @@ class HelpTest : public ::testing::Test {
     s.paths.program = base_ / "DIVAVO";
     s.paths.year = year_;
     s.data.dirs = s.paths.directories();
-    s.MUEV = "2024";
+    s.identity.MUEV = "2024";
     s.KDATE() = *Date::from_ymd(2024, 3, 15);
-    s.DBEDITES = ",vszkod,vsznev,cefrep,mero,cikkszam,avbizszam,szamszam,hsbszam,";
+    s.lists.DBEDITES = ",vszkod,vsznev,cefrep,mero,cikkszam,avbizszam,szamszam,hsbszam,";
     auto vat = [](std::string_view text, bool sales, std::string_view case_code) {
       VatKey k;
       k.KAFAKULCS = std::string(text);
@@ -55,18 +57,16 @@ class HelpTest : public ::testing::Test {
       k.KVCASE = std::string(case_code);
       return k;
     };
-    s.vat_keys = {vat("27 27%-os ÁFA                 "_cp, true, ""),
-                  vat("AM Alanyi mentes              "_cp, false, "AAM"),
-                  vat("5  5%-os ÁFA                  "_cp, true, "")};
+    s.lists.vat_keys = {vat("27 27%-os ÁFA                 "_cp, true, ""),
+                        vat("AM Alanyi mentes              "_cp, false, "AAM"),
+                        vat("5  5%-os ÁFA                  "_cp, true, "")};
     bind_help(s);
     s.kit.bind_session_keys();
     ui::form_flags() = ui::FormFlags();
-    help_hooks() = HelpHooks();
   }
   ~HelpTest() override {
     s.data.areas.close_all();
     ui::set_calendar_today({});
-    help_hooks() = HelpHooks();
   }
 
   fs::path table(std::string_view name) const { return year_ / (std::string(name) + ".dbf"); }
@@ -224,7 +224,7 @@ TEST_F(HelpTest, PostCodeWithoutTheRootTableShowsTheEditingKeys) {
 
 TEST_F(HelpTest, PostCodeTableThatCannotBeOpenedEndsTheProgram) {
   open_tables(1);
-  s.DBEDITES += "irszam,";  // as if the table had been there at start
+  s.lists.DBEDITES += "irszam,";  // as if the table had been there at start
   ui::Form form(s.kit);
   field(form, 10, 20, "XIRSZAM", std::string("    "));
   type({key::kF1, key::kEnter});
@@ -248,7 +248,7 @@ TEST_F(HelpTest, PostCodeLookUpFillsThePlaceAndSearchesPlacesByCollation) {
               {{"IRSZAM", std::string("6000")}, {"HELYSEG", std::string("Kecskemét"_cp)}},
               {{"IRSZAM", std::string("7100")}, {"HELYSEG", std::string("Szekszárd"_cp)}},
               {{"IRSZAM", std::string("8000")}, {"HELYSEG", std::string("Székesfehérvár"_cp)}}});
-  s.DBEDITES += "irszam,";
+  s.lists.DBEDITES += "irszam,";
   open_tables(1);
   const struct {
     std::string typed;
@@ -286,7 +286,7 @@ TEST_F(HelpTest, StreetKindsArePositionedAndSearchedByCollation) {
               {{"KOZTERJ", std::string("köz"_cp)}},
               {{"KOZTERJ", std::string("utca")}},
               {{"KOZTERJ", std::string("tér"_cp)}}});
-  s.DBEDITES += "kozterj,";
+  s.lists.DBEDITES += "kozterj,";
   open_tables(1);
   const struct {
     std::string_view typed;
@@ -389,9 +389,9 @@ TEST_F(HelpTest, ItemFormTakesTheTypedVatCode) {
 }
 
 TEST_F(HelpTest, CertificateNumberComesFromTheProposal) {
-  help_hooks().KOVET = [](Session& session) {
+  s.registry.help.set("KOVET", [](Session& session) {
     session.data.buffer.set("XSZARMIG", pad_right("A00042", 12));
-  };
+  });
   ui::Form form(s.kit);
   field(form, 6, 48, "XSZARMIG", std::string(12, ' '));
   type({key::kF1});

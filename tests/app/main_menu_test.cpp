@@ -7,9 +7,12 @@
 
 #include "app/menu_session.h"
 #include "core/text.h"
+#include "register/unsettled_tax.h"
 
 namespace dz::app::testing {
 namespace {
+
+using namespace dz::session;
 
 using term::key::kDown;
 using term::key::kEnter;
@@ -24,7 +27,7 @@ std::string u8(std::string_view cp852) {
 
 // The UTF-8 text of `len` cells of a shown row from column `col`.
 std::string cells(const Shown& shown, int row, int col, int len) {
-  const std::string& r = shown.row(row);
+  const std::string& r = shown.utf8(row);
   std::string out;
   int column = 0;
   for (std::size_t i = 0; i < r.size();) {
@@ -39,7 +42,7 @@ std::string cells(const Shown& shown, int row, int col, int len) {
 
 bool any_row_starts_with(const std::vector<Shown>& shown, int row, std::string_view text) {
   return std::any_of(shown.begin(), shown.end(),
-                     [&](const Shown& s) { return s.row(row).starts_with(text); });
+                     [&](const Shown& s) { return s.utf8(row).starts_with(text); });
 }
 
 TEST(MainMenu, MainScreenShowsTitleBarAndVersionWithTheSecondItemLit) {
@@ -54,15 +57,15 @@ TEST(MainMenu, MainScreenShowsTitleBarAndVersionWithTheSecondItemLit) {
   EXPECT_EQ(cells(first, 0, 69, 11), "2024.03.15 ");
   EXPECT_EQ(first.attr(0, 40), term::parse_attr("n/w"));
   EXPECT_EQ(
-      first.row(1), "║" + [] {
+      first.utf8(1), "║" + [] {
         std::string s;
         for (int i = 0; i < 78; ++i) s += "═";
         return s;
       }() + "║");
-  EXPECT_EQ(first.row(3), first.row(1));
-  EXPECT_EQ(first.row(2), "║ " + u8(" Törzsadatok "_cp) + "  " + " Forgalom " + "  " +
-                              u8(" Számlázás "_cp) + "  " + u8(" Kimutatások "_cp) + "  " +
-                              u8(" Segédletek "_cp) + "  " + u8(" Vége "_cp) + "  ║");
+  EXPECT_EQ(first.utf8(3), first.utf8(1));
+  EXPECT_EQ(first.utf8(2), "║ " + u8(" Törzsadatok "_cp) + "  " + " Forgalom " + "  " +
+                               u8(" Számlázás "_cp) + "  " + u8(" Kimutatások "_cp) + "  " +
+                               u8(" Segédletek "_cp) + "  " + u8(" Vége "_cp) + "  ║");
   EXPECT_EQ(cells(first, 23, 0, 9), "╚V02. 02═");
   EXPECT_EQ(first.attr(23, 1), term::parse_attr("w/n*"));
   // " Forgalom " is lit, with its message centred on the message row.
@@ -315,7 +318,7 @@ TEST(MainMenu, InvoiceListAndBrowseFollowTheRightCode) {
   };
   for (const Case& c : cases) {
     MenuSession m;
-    m.s.JOGSZ = c.jogsz;
+    m.s.workstation.JOGSZ = c.jogsz;
     m.type(std::string("s") + c.item + "4");
     m.type({kEsc, kEsc});
     m.run();
@@ -355,25 +358,25 @@ TEST(MainMenu, InvoiceEntryPacksTheLinesOfADeletedInvoice) {
   append_rows(m.table("tetel"), {{{"SZAMSZAM", std::string("000001")}},
                                  {{"SZAMSZAM", std::string("000002")}},
                                  {{"SZAMSZAM", std::string("000003")}}});
-  m.s.ED = *Date::from_ymd(2024, 4, 30);
+  m.s.identity.ED = *Date::from_ymd(2024, 4, 30);
   bool screen_cleared = false;
   m.on_call = [&](std::string_view, Session& s) {
     EXPECT_EQ(s.kit.state().JAR2, "Felvitel");
-    EXPECT_TRUE(s.ED.empty());
+    EXPECT_TRUE(s.identity.ED.empty());
     s.kit.console().refresh();
     screen_cleared = m.terminal().row_text(2) == std::string(80, ' ');
     xbase::Table& lines = *s.data.areas.table(7);
     lines.go_to(2);
     lines.mark_deleted();
     lines.commit();
-    s.TORLES = true;
+    s.menu.TORLES = true;
   };
   m.type("s1");
   m.type({kEsc, kEsc});
   m.run();
   EXPECT_EQ(m.names(), std::vector<std::string>{"BIZONY"});
   EXPECT_TRUE(screen_cleared);
-  EXPECT_FALSE(m.s.TORLES);
+  EXPECT_FALSE(m.s.menu.TORLES);
   auto lines = xbase::Table::open(m.table("tetel"), xbase::Access::kExclusive);
   ASSERT_TRUE(lines.table);
   ASSERT_EQ(lines.table->record_count(), 2u);
@@ -401,11 +404,10 @@ TEST(MainMenu, KimutatasokComputesUnsettledSpiritTaxAndGoesToTheTopOfBothTables)
                                    {{"ADODATUM", *Date::from_ymd(2024, 1, 1)}}});
   std::vector<std::pair<std::uint32_t, std::uint32_t>> positions;  // register, tax table
   m.on_call = [&](std::string_view, Session& s) {
-    EXPECT_EQ(s.SUSZESZADO, Decimal::from_int(1200));
+    EXPECT_EQ(reg::SUSZESZADO(s.data, s.KDATE()), Decimal::from_int(1200));
     positions.emplace_back(s.data.areas.table(5)->recno(), s.data.areas.table(8)->recno());
     s.data.areas.table(5)->go_bottom();
     s.data.areas.table(8)->go_bottom();
-    s.SUSZESZADO = Decimal();
   };
   m.type("k12");
   m.type({kEsc, kEsc});
@@ -438,7 +440,7 @@ TEST(MainMenu, DropDownReopensOnTheLastItemAndTheScreenComesBack) {
   m.run();
   EXPECT_EQ(m.names(), (std::vector<std::string>{"FOZLISTA", "FOZLISTA", "FOZNBE"}));
   EXPECT_EQ(m.calls[1].MENU1, 3);
-  for (const Shown& shown : m.shown()) EXPECT_TRUE(shown.row(0).starts_with(" Durezezi 2024"));
+  for (const Shown& shown : m.shown()) EXPECT_TRUE(shown.utf8(0).starts_with(" Durezezi 2024"));
 }
 
 TEST(MainMenu, ReindexEndsKeepingTheCrashMarker) {
@@ -454,7 +456,7 @@ TEST(MainMenu, ReindexEndsKeepingTheCrashMarker) {
 }
 
 TEST(EntryPoints, UnknownNamesAreRefusedAndMissingOnesDoNothing) {
-  EntryPoints table;
+  session::EntryPoints table;
   EXPECT_THROW(table.set("FOZNBEE", [](Session&) {}), std::invalid_argument);
   int calls = 0;
   table.set("NYOMI", [&](Session&) { ++calls; });

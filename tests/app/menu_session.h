@@ -1,6 +1,6 @@
 // A session on a fresh company year, as the start-up leaves it for the main
 // menu: every table of the year open in its work area with its indexes, the
-// crash marker in place, work area 5 selected. The terminal keeps a copy of
+// crash marker in place, the register selected. The terminal keeps a copy of
 // the screen each time the program waits for a key, so a test can look at
 // what the user saw at that moment.
 #pragma once
@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "app/main_menu.h"
-#include "app/session.h"
 #include "core/cp852.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "session/session.h"
+#include "session/year_tables.h"
 #include "setup/setup.h"
+#include "support/recording_terminal.h"
 #include "support/table_rows.h"
 #include "term/memory_backend.h"
 #include "xbase/table.h"
@@ -31,32 +33,8 @@ namespace dz::app::testing {
 
 namespace fs = std::filesystem;
 
-// What the terminal showed while the program waited for one key.
-struct Shown {
-  std::vector<std::string> rows;  // UTF-8
-  std::vector<std::vector<term::Attr>> attrs;
-  const std::string& row(int r) const { return rows.at(r); }
-  term::Attr attr(int r, int c) const { return attrs.at(r).at(c); }
-};
-
-class RecordingTerminal : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  std::vector<Shown> shown;
-
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    Shown s;
-    for (int r = 0; r < rows(); ++r) {
-      s.rows.push_back(row_utf8(r));
-      std::vector<term::Attr> a;
-      for (int c = 0; c < cols(); ++c) a.push_back(attr(r, c));
-      s.attrs.push_back(std::move(a));
-    }
-    shown.push_back(std::move(s));
-    return MemoryBackend::read(timeout_ms);
-  }
-};
-
+using dz::testing::RecordingTerminal;
+using Shown = RecordingTerminal::Shown;
 using dz::testing::append_rows;
 using dz::testing::Row;
 
@@ -106,21 +84,22 @@ class MenuSession {
     s.paths.year = year_;
     s.paths.launcher = base_;
     s.data.dirs = s.paths.directories();
-    s.MUEV = std::to_string(year);
-    s.CEGN = "Kökényesi Szeszfőzde"_cp;
-    s.company_record = 1;
-    s.JOGSZ = "2";
-    s.OSAS = year >= 2020;
+    s.identity.MUEV = std::to_string(year);
+    s.company.CEGN = "Kökényesi Szeszfőzde"_cp;
+    s.identity.company_record = 1;
+    s.workstation.JOGSZ = "2";
+    s.identity.OSAS = year >= 2020;
     s.KDATE() = *Date::from_ymd(year, 3, 15);
     s.kit.state().set_large_screen(large);
     s.kit.apply_screen_size();
-    entry_points().clear();
-    for (std::string_view name : EntryPoints::kNames)
-      entry_points().set(name, [this, name](Session& session) { record(name, session); });
+    session::EntryPoints& entries = s.registry.entry_points;
+    for (std::string_view name : session::EntryPoints::kNames)
+      entries.set(name, [this, name](Session& session) { record(name, session); });
+    entries.set_listing(
+        [this](Session& session, session::ListForm) { record("FOZLISTA", session); });
   }
   ~MenuSession() {
     s.data.areas.close_all();
-    entry_points().clear();
     std::error_code ec;
     fs::remove_all(base_, ec);
   }
@@ -131,7 +110,7 @@ class MenuSession {
   const fs::path& year() const { return year_; }
   fs::path table(std::string_view name) const { return year_ / (std::string(name) + ".dbf"); }
 
-  // Opens the year's tables as the start-up does and selects work area 5.
+  // Opens the year's tables as the start-up does and selects the register.
   void open_tables() {
     for (const data::TableSpec* def : data::session_tables()) {
       auto opened = xbase::Table::open(s.data.dirs.table_file(*def), xbase::Access::kExclusive);
@@ -139,7 +118,7 @@ class MenuSession {
       data::open_indexes(*opened.table, *def);
       s.data.areas.use(def->work_area, std::move(opened.table), def->name);
     }
-    s.data.areas.select(5);
+    s.data.areas.select(session::work_area("divavo"));
   }
 
   // Types keys: Key codes, or text (one key per character, UTF-8).
@@ -168,10 +147,10 @@ class MenuSession {
 
  private:
   void record(std::string_view name, Session& session) {
-    calls.push_back(Call{std::string(name), session.ALLOMANY, session.AKTALL, session.AKTNEV,
-                         session.AKTIND, session.data.areas.current(), session.MENU1,
-                         session.ANYOM});
-    session.ANYOM = false;
+    calls.push_back(Call{std::string(name), session.menu.ALLOMANY, session.menu.AKTALL,
+                         session.menu.AKTNEV, session.menu.AKTIND, session.data.areas.current(),
+                         session.menu.MENU1, session.menu.ANYOM});
+    session.menu.ANYOM = false;
     if (on_call) on_call(name, session);
   }
 

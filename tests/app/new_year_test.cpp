@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_session.h"
-#include "app/session_error.h"
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "session/session_error.h"
 
 namespace dz::app::testing {
 namespace {
+
+using namespace dz::session;
 
 using term::key::kEnter;
 using term::key::kEsc;
@@ -122,21 +124,21 @@ TEST(NewYear, ThroughTheMenuBuildsTheNewYearAndEndsKeepingTheMarker) {
   const auto& shown = m.shown();
   const std::string question = u8("Biztosan új év kezdést akar:"_cp);
   const auto asked = std::find_if(shown.begin(), shown.end(),
-                                  [&](const Shown& s) { return s.row(24).starts_with(question); });
+                                  [&](const Shown& s) { return s.utf8(24).starts_with(question); });
   ASSERT_NE(asked, shown.end());
-  EXPECT_EQ(asked->row(10).substr(0, 34), std::string(34, ' '));
-  EXPECT_TRUE(asked->row(10).substr(34).starts_with(u8("Új év kezdés 2025"_cp)));
-  EXPECT_TRUE(asked->row(14).starts_with(u8("Mentés után illik elvégezni!"_cp)));
+  EXPECT_EQ(asked->utf8(10).substr(0, 34), std::string(34, ' '));
+  EXPECT_TRUE(asked->utf8(10).substr(34).starts_with(u8("Új év kezdés 2025"_cp)));
+  EXPECT_TRUE(asked->utf8(14).starts_with(u8("Mentés után illik elvégezni!"_cp)));
   const int options = static_cast<int>("Biztosan új év kezdést akar:"_cp.size()) + 2;
   const ui::ColorString prompt("n/n*,w+/gr,n,n,n/n*");
   EXPECT_EQ(asked->attr(24, options + 7), prompt.set.enhanced());  // " Nem " is lit
   EXPECT_EQ(asked->attr(24, options), prompt.set.standard());
   EXPECT_EQ(
       std::count_if(shown.begin(), shown.end(),
-                    [&](const Shown& s) { return s.row(24).starts_with(u8("Indítsa újra!"_cp)); }),
+                    [&](const Shown& s) { return s.utf8(24).starts_with(u8("Indítsa újra!"_cp)); }),
       1);
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const Shown& s) {
-    return s.row(24).starts_with(u8("Törzsadatoknál a konstansok beállítása az új évre!"_cp));
+    return s.utf8(24).starts_with(u8("Törzsadatoknál a konstansok beállítása az új évre!"_cp));
   }));
 
   // The closed year is as it was; its crash marker stays for the next start.
@@ -221,7 +223,7 @@ TEST(NewYear, DecliningEitherQuestionTouchesNothing) {
     const bool second = c.keys.size() == 2;
     const std::string warning = u8("2025 már van ilyen év! TÖRÖLVE LESZ! Folytatja:"_cp);
     EXPECT_EQ(std::any_of(m.shown().begin(), m.shown().end(),
-                          [&](const Shown& s) { return s.row(24).starts_with(warning); }),
+                          [&](const Shown& s) { return s.utf8(24).starts_with(warning); }),
               second);
   }
 }
@@ -255,7 +257,7 @@ TEST(NewYear, SecondRunReplacesTheNewYearAndDropsItsIndexes) {
   m.type("iixy");
   ASSERT_TRUE(UJEVKEZD(m.s));
   EXPECT_TRUE(std::any_of(m.shown().begin(), m.shown().end(), [](const Shown& s) {
-    return s.row(24).starts_with(u8("2025 már van ilyen év! TÖRÖLVE LESZ! Folytatja:"_cp));
+    return s.utf8(24).starts_with(u8("2025 már van ilyen év! TÖRÖLVE LESZ! Folytatja:"_cp));
   }));
 
   EXPECT_TRUE(records(new_year / "divavo.dbf").empty());

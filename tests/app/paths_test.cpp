@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "session/paths.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,6 +14,8 @@
 
 namespace dz::app {
 namespace {
+
+using namespace dz::session;
 
 namespace fs = std::filesystem;
 

@@ -8,18 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "app/report_output.h"
-#include "app/report_queue.h"
-#include "app/session.h"
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "report/pager.h"
 #include "report/stand_in_programs.h"
+#include "session/report_output.h"
+#include "session/report_queue.h"
+#include "session/session.h"
+#include "session/session_error.h"
+#include "support/recording_terminal.h"
 #include "term/memory_backend.h"
 
 namespace dz::app {
 namespace {
+
+using namespace dz::session;
+using dz::testing::RecordingTerminal;
+using Shown = RecordingTerminal::Shown;
 
 namespace fs = std::filesystem;
 namespace key = term::key;
@@ -28,32 +33,6 @@ using dz::testing::StandIn;
 using dz::testing::StandInBehaviour;
 using dz::testing::TempDir;
 using dz::testing::write_bytes;
-
-// What the terminal showed each time the program waited for a key.
-struct Shown {
-  std::vector<std::string> rows;  // code page 852
-  std::vector<std::vector<term::Attr>> attrs;
-};
-
-class RecordingTerminal : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  std::vector<Shown> shown;
-  int suspended = 0;
-
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    Shown s;
-    for (int r = 0; r < rows(); ++r) {
-      s.rows.push_back(row_text(r));
-      std::vector<term::Attr> a;
-      for (int c = 0; c < cols(); ++c) a.push_back(attr(r, c));
-      s.attrs.push_back(std::move(a));
-    }
-    shown.push_back(std::move(s));
-    return MemoryBackend::read(timeout_ms);
-  }
-  void suspend() override { ++suspended; }
-};
 
 std::string cp(std::string_view utf8) {
   return utf8_to_cp852(utf8);
@@ -69,9 +48,9 @@ class ReportTest : public ::testing::Test {
     s.paths.year = year_;
     s.paths.launcher = dir_.path();
     s.data.dirs = s.paths.directories();
-    s.CEGN = "Kökényesi Szeszfőzde"_cp;
+    s.company.CEGN = "Kökényesi Szeszfőzde"_cp;
     s.KDATE() = *Date::from_ymd(2024, 3, 15);
-    s.LPORT = "W";
+    s.printer.LPORT = "W";
     s.screen().MENU0 = 5;  // Segédletek
     s.kit.apply_screen_size();
   }
@@ -118,12 +97,11 @@ TEST_F(ReportTest, DestinationQuestionSetsOneFlag) {
       {"Esc: nowhere", {key::kEsc}, false, false, false},
   };
   for (const Case& c : cases) {
-    s.ANYOM = s.KEPRE = s.PDFBE = true;
     for (term::Key k : c.keys) term_.type(k);
-    EXPECT_EQ(ANYOMKER(s), c.printer) << c.name;
-    EXPECT_EQ(s.ANYOM, c.printer) << c.name;
-    EXPECT_EQ(s.KEPRE, c.screen) << c.name;
-    EXPECT_EQ(s.PDFBE, c.pdf) << c.name;
+    const Destination to = ANYOMKER(s.kit);
+    EXPECT_EQ(to == Destination::kPrinter, c.printer) << c.name;
+    EXPECT_EQ(to == Destination::kScreen, c.screen) << c.name;
+    EXPECT_EQ(to == Destination::kPdf, c.pdf) << c.name;
   }
   const std::string& row = shown().front().rows.at(24);
   EXPECT_EQ(trim(row), trim(cp(" Nyomtatóra   Képernyöre   PDF-be ")));
@@ -135,10 +113,10 @@ TEST_F(ReportTest, DestinationQuestionSetsOneFlag) {
 TEST_F(ReportTest, EscAtTheQuestionLeavesTheWholeListAndTheQueueOffersIt) {
   StandIn tool(dir_.path(), "kpw");
   type({key::kEsc});
-  ANYOMKER(s);
+  const Destination to = ANYOMKER(s.kit);
   const std::string name = write_list("fozlis", "Cefre lista");
   EXPECT_EQ(name, "fozlis.prn");
-  KINYOM(s, name);
+  KINYOM(s, name, to);
   EXPECT_TRUE(tool.calls().empty());
   const std::string bytes = read_bytes(year(name));
   ASSERT_FALSE(bytes.empty());
@@ -198,7 +176,7 @@ TEST_F(ReportTest, QueueOffersPdfOnlyWithAViewer) {
   StandIn viewer(dir_.path(), "viewer");
   StandIn tool(dir_.path(), "kpw");
   s.settings.viewer = "viewer";
-  s.VIEW = true;
+  s.printer.VIEW = true;
   write_list("cefrek", "Cefrekészlet");
   type({key::kEnter, 'P'});
   NYOMI(s);
@@ -221,7 +199,6 @@ TEST_F(ReportTest, QueuePrintsAndShowsTheChosenFile) {
   ASSERT_EQ(tool.calls().size(), 1u);
   EXPECT_EQ(tool.calls()[0],
             (std::vector<std::string>{"cwd=" + year_.string(), "lp=lp", "arg=sznyom.prn"}));
-  EXPECT_TRUE(s.ANYOM);
 
   // Képernyöre: the built-in pager shows it; Esc leaves it.
   type({key::kEnter, key::kEnter, key::kEsc});
@@ -240,9 +217,8 @@ TEST_F(ReportTest, PdfWithoutAViewerTellsWhereItIs) {
   StandIn tool(dir_.path(), "kpw");
   for (const std::string name : {"atvete", "adoels"}) {
     write_list(name, "Lista");
-    s.PDFBE = true;
     type({key::kEnter});  // the message
-    KINYOM(s, name + ".prn");
+    KINYOM(s, name + ".prn", Destination::kPdf);
     EXPECT_NE(message_row().find(year(name + ".pdf").string()), std::string::npos) << message_row();
     EXPECT_TRUE(fs::exists(year(name + ".pdf")));
     EXPECT_FALSE(fs::exists(year(name)));
@@ -258,8 +234,7 @@ TEST_F(ReportTest, PortCopiesToTheDeviceAndAFailureGoesToThePrinterError) {
   const std::string name = write_list("fozlis", "Lista");
   const fs::path device = dir_ / "lp1";
   s.settings.printer_ports[1] = device;
-  s.LPORT = "lpt2";
-  s.ANYOM = true;
+  s.printer.LPORT = "lpt2";
 
   std::vector<ErrorInfo> errors;
   const ErrorHandlerFn previous =
@@ -268,7 +243,7 @@ TEST_F(ReportTest, PortCopiesToTheDeviceAndAFailureGoesToThePrinterError) {
         write_bytes(device, "");  // the printer is switched on
         return ErrorAnswer::kRetry;
       });
-  KINYOM(s, name);
+  KINYOM(s, name, Destination::kPrinter);
   install_error_handler(previous);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].gencode, kErrorPrinter);
@@ -291,14 +266,13 @@ TEST_F(ReportTest, FailedPrintToolIsReported) {
       {"not installed", {}, false, "Nem indítható: kpw (nem található)"},
   };
   const std::string name = write_list("sznyom", "Lista");
-  s.ANYOM = true;
   for (const Case& c : cases) {
     TempDir root;
     s.paths.root = root.path();
     if (c.installed) StandIn(root.path(), "kpw", c.how);
     s.settings.print_tool = c.installed ? "kpw" : "nincs/kpw";
     type({key::kEnter});
-    KINYOM(s, name);
+    KINYOM(s, name, Destination::kPrinter);
     EXPECT_EQ(trim(message_row()), cp(c.message)) << c.name;
     EXPECT_TRUE(all_keys_read()) << c.name;
   }
@@ -306,9 +280,8 @@ TEST_F(ReportTest, FailedPrintToolIsReported) {
 
 TEST_F(ReportTest, MissingListFileIsToldNotSent) {
   StandIn tool(dir_.path(), "kpw");
-  s.ANYOM = true;
   type({key::kEnter});
-  KINYOM(s, "fozlis.prn");
+  KINYOM(s, "fozlis.prn", Destination::kPrinter);
   EXPECT_EQ(trim(message_row()), cp("Nem található: fozlis.prn"));
   EXPECT_TRUE(tool.calls().empty());
 }
@@ -318,7 +291,7 @@ TEST_F(ReportTest, MissingListFileIsToldNotSent) {
 TEST_F(ReportTest, ViewerGetsTheFileAndTheScreenAndF1ComeBack) {
   StandIn viewer(dir_.path(), "viewer");
   s.settings.viewer = "viewer";
-  s.VIEW = true;
+  s.printer.VIEW = true;
   write_list("osalis", "OSA lista");
   bool help = false;
   console_.bindings().set(key::kF1, [&](const term::KeyContext&) { help = true; });
@@ -351,17 +324,17 @@ TEST_F(ReportTest, PagerShowsTheFileAndRestoresTheScreen) {
 TEST_F(ReportTest, HeadingsOfTheLists) {
   report::ListPage page;
   open_list(s, page, "torzsl", 79);
-  s.ALLOMANY = 1;
+  s.menu.AKTALL = "vevo";
   FEJ(s, page);
   PLDKI(page, 8, 2);
   page.LAP = 9;
-  s.ALLOMANY = 2;
+  s.menu.AKTALL = "cefre";
   FEJ(s, page);
   const std::string name = close_list(page);
   const auto lines = report::pager_lines(read_bytes(year(name)));
   std::vector<std::string> texts;
   for (const auto& l : lines) texts.push_back(l.page_break ? "<page>" : l.text);
-  const std::string company = s.CEGN;
+  const std::string company = s.company.CEGN;
   const std::string rule(79, "─"_cp[0]);
   const std::vector<std::string> expected = {
       "",

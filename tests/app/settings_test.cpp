@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "session/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,8 @@
 
 namespace dz::app {
 namespace {
+
+using namespace dz::session;
 
 namespace fs = std::filesystem;
 

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "app/exit.h"
-#include "app/session.h"
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/child_holder.h"
+#include "session/address.h"
+#include "session/session.h"
+#include "session/session_error.h"
 #include "setup/setup.h"
+#include "support/recording_terminal.h"
 #include "term/console.h"
 #include "term/memory_backend.h"
 #include "xbase/table.h"
@@ -30,33 +32,13 @@
 namespace dz::app {
 namespace {
 
+using namespace dz::session;
+using dz::testing::RecordingTerminal;
+
 namespace fs = std::filesystem;
 using xbase::Access;
 using xbase::Table;
 using xbase::Value;
-
-// Remembers every text the message row showed, so a test sees the pop-up
-// messages that are gone once their key is read.
-class RecordingBackend : public term::MemoryBackend {
- public:
-  using MemoryBackend::MemoryBackend;
-  void present(int cursor_row, int cursor_col, term::CursorShape shape) override {
-    MemoryBackend::present(cursor_row, cursor_col, shape);
-    const std::string row(trim(row_text(rows() - 1)));
-    if (!row.empty() && (shown.empty() || shown.back() != row)) shown.push_back(row);
-  }
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    if (timeout_ms < 0) ++waits;
-    return MemoryBackend::read(timeout_ms);
-  }
-  bool showed(std::string_view text) const {
-    for (const auto& w : shown)
-      if (w.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> shown;
-  int waits = 0;
-};
 
 std::unique_ptr<Table> open_table(const fs::path& dbf) {
   auto opened = Table::open(dbf, Access::kExclusive);
@@ -102,10 +84,11 @@ class StartupTest : public ::testing::Test {
   Session& session(std::initializer_list<term::Key> keys = {}) {
     session_.reset();
     console_.reset();
-    backend_ = std::make_unique<RecordingBackend>();
+    backend_ = std::make_unique<RecordingTerminal>();
     for (term::Key k : keys) backend_->type(k);
     console_ = std::make_unique<term::Console>(*backend_);
     session_ = std::make_unique<Session>(*console_);
+    register_modules(session_->registry, program_modules());
     return *session_;
   }
 
@@ -136,7 +119,7 @@ class StartupTest : public ::testing::Test {
 
   fs::path dir_;
   setup::Installation inst_;
-  std::unique_ptr<RecordingBackend> backend_;
+  std::unique_ptr<RecordingTerminal> backend_;
   std::unique_ptr<term::Console> console_;
   std::unique_ptr<Session> session_;
 };
@@ -153,25 +136,25 @@ TEST_F(StartupTest, OpensEveryTableOfTheYearAndSetsTheSession) {
     EXPECT_EQ(s.data.areas.table(area)->access(), Access::kExclusive);
   }
   EXPECT_EQ(s.data.areas.current(), 5);
-  EXPECT_EQ(s.ALLOMANY, 5);
-  EXPECT_EQ(s.AKTALL, "divavo");
-  EXPECT_EQ(s.AKTNEV, "Főzés"_cp);
+  EXPECT_EQ(s.menu.ALLOMANY, 5);
+  EXPECT_EQ(s.menu.AKTALL, "divavo");
+  EXPECT_EQ(s.menu.AKTNEV, "Főzés"_cp);
   EXPECT_EQ(s.KDATE(), *Date::parse("2023.05.10"));
-  EXPECT_EQ(s.HO, "05");
-  EXPECT_EQ(s.MUEV, "2023");
-  EXPECT_TRUE(s.OSAS);
-  EXPECT_FALSE(s.OSAT);
-  EXPECT_EQ(s.JOGSZ, "2");
-  EXPECT_EQ(s.LPORT, "W");
-  EXPECT_FALSE(s.CEGN.empty());
-  EXPECT_FALSE(s.vat_keys.empty());
-  for (const VatKey& key : s.vat_keys) EXPECT_FALSE(key.KAFAKULCS.starts_with("KH"));
+  EXPECT_EQ(s.identity.HO, "05");
+  EXPECT_EQ(s.identity.MUEV, "2023");
+  EXPECT_TRUE(s.identity.OSAS);
+  EXPECT_FALSE(s.identity.OSAT);
+  EXPECT_EQ(s.workstation.JOGSZ, "2");
+  EXPECT_EQ(s.printer.LPORT, "W");
+  EXPECT_FALSE(s.company.CEGN.empty());
+  EXPECT_FALSE(s.lists.vat_keys.empty());
+  for (const VatKey& key : s.lists.vat_keys) EXPECT_FALSE(key.KAFAKULCS.starts_with("KH"));
   // The constants of the year are in the buffer, the buffers of every table declared.
   EXPECT_EQ(trim(s.buffer().text("XKONSEV")), "2023");
   EXPECT_TRUE(s.buffer().has("XVSZKOD"));
   EXPECT_TRUE(s.buffer().has("XSZAMSZAM"));
   EXPECT_TRUE(s.buffer().has("XTQTSTAMP"));
-  EXPECT_EQ(s.APLD, 2);
+  EXPECT_EQ(s.year.APLD, 2);
   EXPECT_EQ(backend_->title(), "Velorin_Bérfőzés"_cp);
   // The launcher's file, without a line end.
   std::ifstream bat(inst_.root / "munka.bat", std::ios::binary);
@@ -284,7 +267,7 @@ TEST_F(StartupTest, NoParameterEndsAtOnce) {
   StartOptions o;
   o.working_dir = inst_.year;
   EXPECT_EQ(start_up(s, {}, o), StartResult::kEnded);
-  EXPECT_EQ(backend_->waits, 0);
+  EXPECT_EQ(backend_->waits(), 0);
   EXPECT_FALSE(fs::exists(inst_.year / "gond.baj"));
 }
 
@@ -388,12 +371,12 @@ TEST_F(StartupTest, OnlineLogOnlyFromTwentyTwentyOne) {
     ASSERT_EQ(start(), StartResult::kReady);
     EXPECT_EQ(session_->data.areas.table(9) != nullptr, year >= 2021);
     EXPECT_EQ(fs::exists(inst_.year / "osalog.dbf"), year >= 2021);
-    EXPECT_EQ(session_->OSAS, true);
+    EXPECT_EQ(session_->identity.OSAS, true);
   }
   TearDown();
   install(2019);
   ASSERT_EQ(start(), StartResult::kReady);
-  EXPECT_FALSE(session_->OSAS);
+  EXPECT_FALSE(session_->identity.OSAS);
 }
 
 TEST_F(StartupTest, WarnsAboutUnfinishedOnlineReports) {
@@ -428,7 +411,7 @@ TEST_F(StartupTest, WarnsAboutUnfinishedOnlineReports) {
 TEST_F(StartupTest, NoWarningWithoutUnfinishedReports) {
   install();
   ASSERT_EQ(start({term::key::kEnter}), StartResult::kReady);
-  EXPECT_EQ(backend_->waits, 1);  // only the date question waited
+  EXPECT_EQ(backend_->waits(), 1);  // only the date question waited
   EXPECT_FALSE(backend_->showed("OSA - "));
   EXPECT_FALSE(backend_->showed("Nem DONE"));
 }
@@ -458,7 +441,7 @@ TEST_F(StartupTest, StartupScreenOnBothSizes) {
     // The centred texts: 40 - half the length, plus the offset.
     const std::string title("B é r f ő z é s"_cp);
     EXPECT_EQ(backend_->row_text(10 + dr).substr(40 - title.size() / 2 + dc, title.size()), title);
-    const std::string& name = session_->CEGN;
+    const std::string& name = session_->company.CEGN;
     EXPECT_EQ(backend_->row_text(8 + dr).substr(40 - name.size() / 2 + dc, name.size()), name);
     EXPECT_EQ(backend_->row_text(12 + dr).substr(38 + dc, 4), "V02.");
     // The version bottom left, the date question above it.
@@ -475,7 +458,7 @@ TEST_F(StartupTest, DateQuestionIgnoresEscAndRefusesAnEmptyDate) {
                    '2', '2', '4', term::key::kEnter}),
             StartResult::kReady);
   EXPECT_EQ(session_->KDATE(), *Date::parse("2023.12.24"));
-  EXPECT_EQ(session_->HO, "12");
+  EXPECT_EQ(session_->identity.HO, "12");
 }
 
 TEST_F(StartupTest, RegisterMemosMoveIntoTheRemarkField) {
@@ -545,32 +528,34 @@ TEST_F(StartupTest, CompanyVariables) {
             Value(std::string("Szilva  utca 12/B")));
   put_where(inst_.program / "bfoceg.dbf", "", "", "CKSOR", Value(Decimal(0)));
   ASSERT_EQ(start(), StartResult::kReady);
-  EXPECT_EQ(session_->THAZ, "12/B");
-  EXPECT_EQ(session_->TUKJ, "utca");
-  EXPECT_EQ(session_->TUCA, "Szilva");
-  EXPECT_EQ(session_->KSOR, 2);
-  EXPECT_FALSE(session_->CEGUT.empty());
-  EXPECT_EQ(session_->GCBANKSZLA.find('-'), 8u);
+  EXPECT_EQ(session_->company.THAZ, "12/B");
+  EXPECT_EQ(session_->company.TUKJ, "utca");
+  EXPECT_EQ(session_->company.TUCA, "Szilva");
+  EXPECT_EQ(session_->company.KSOR, 2);
+  EXPECT_FALSE(session_->company.CEGUT.empty());
+  EXPECT_EQ(session_->company.GCBANKSZLA.find('-'), 8u);
   // A company number beyond the table gives empty company data.
   ASSERT_EQ(start({term::key::kEnter}, "00901"), StartResult::kReady);
-  EXPECT_TRUE(session_->CEGN.empty());
-  EXPECT_TRUE(session_->CEGUT.empty());
+  EXPECT_TRUE(session_->company.CEGN.empty());
+  EXPECT_TRUE(session_->company.CEGUT.empty());
 }
 
 TEST_F(StartupTest, AnErrorAfterTheMarkerEndsThroughTheHandler) {
   install();
-  session_hooks().BIZSZERK = [](Session&) {
-    CallLevel level("BIZSZERK");
-    throw std::runtime_error("the number ranges cannot be read");
-  };
+  std::vector<ModuleRegistration> modules = program_modules();
+  modules.emplace_back([](Registry& registry) {
+    registry.startup.add(StartupPlace::kConstantsRead, "BIZSZERK", [](Session&) {
+      CallLevel level("BIZSZERK");
+      throw std::runtime_error("the number ranges cannot be read");
+    });
+  });
   session();
   backend_->type({term::key::kEnter, term::key::kEnter});  // the date, then Quit
   StartOptions o;
   o.working_dir = inst_.year;
   std::string errout;
   o.error_output = [&](const std::string& text) { errout += text; };
-  const int code = run_program(*console_, {inst_.where, inst_.year_text}, o);
-  session_hooks().BIZSZERK = nullptr;
+  const int code = run_program(*console_, {inst_.where, inst_.year_text}, o, modules);
   EXPECT_EQ(code, 1);
   std::ifstream in(inst_.year / "hiba.prn", std::ios::binary);
   const std::string report(std::istreambuf_iterator<char>(in), {});

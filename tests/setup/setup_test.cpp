@@ -12,12 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/paths.h"
-#include "app/settings.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "session/paths.h"
+#include "session/settings.h"
 #include "support/temp_dir.h"
 #include "support/tree_snapshot.h"
 #include "xbase/table.h"
@@ -103,7 +103,7 @@ TEST_F(SetupTest, EveryTableHasItsCatalogueStructure) {
 
 TEST_F(SetupTest, TheProgramFindsWhatItReadsAtStart) {
   // The directories as a session started in the year finds them.
-  const auto paths = app::session_paths(install().year);
+  const auto paths = session::session_paths(install().year);
   ASSERT_TRUE(paths);
   EXPECT_EQ(paths->root, install().root);
 
@@ -127,7 +127,7 @@ TEST_F(SetupTest, TheProgramFindsWhatItReadsAtStart) {
   company->go_to(1);
   const std::string dir = text(*company, "KONYVTAR");
   EXPECT_EQ(dir, install().company_dir_name);
-  app::Paths with_company = *paths;
+  session::Paths with_company = *paths;
   with_company.set_company(dir);
   EXPECT_EQ(with_company.company, install().company);
   const std::string tax_number = text(*company, "ADOSZ");
@@ -135,7 +135,7 @@ TEST_F(SetupTest, TheProgramFindsWhatItReadsAtStart) {
   EXPECT_EQ(tax_number.find_first_not_of("0123456789"), std::string::npos);
 
   // Settings with the access code's hash, never the code itself.
-  const app::Settings settings = app::load_settings(install().root);
+  const session::Settings settings = session::load_settings(install().root);
   EXPECT_TRUE(settings.access_code_matches("Titok123"));
   EXPECT_FALSE(settings.access_code_matches("Titok124"));
   std::ifstream ini(install().root / "durezezi.ini");
@@ -143,7 +143,7 @@ TEST_F(SetupTest, TheProgramFindsWhatItReadsAtStart) {
             std::string::npos);
 
   // The sender's directory, with the schemas when the test was given them.
-  EXPECT_TRUE(fs::is_directory(app::map_path(*paths, "\\VELORIN\\OSA")));
+  EXPECT_TRUE(fs::is_directory(session::map_path(*paths, "\\VELORIN\\OSA")));
   if (std::getenv("DUREZEZI_SHARED")) {
     EXPECT_TRUE(fs::exists(install().root / "OSA" / "invoiceData.xsd"));
   }

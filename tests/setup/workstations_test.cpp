@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings.h"
+#include "session/settings.h"
 #include "core/cp852.h"
 #include "setup/setup.h"
 #include "support/temp_dir.h"
@@ -147,7 +147,7 @@ TEST_F(Workstations, TheAccessCodeReplacesItsLineAndKeepsTheRest) {
   EXPECT_NE(text.find("\naccess_code_hash = $6$"), std::string::npos);
   EXPECT_NE(text.find("# kept\r\nviewer = nezo\n"), std::string::npos);
   EXPECT_EQ(text.find("régi"), std::string::npos);
-  const app::Settings settings = app::load_settings(root);
+  const session::Settings settings = session::load_settings(root);
   EXPECT_TRUE(settings.access_code_matches("Titok123"));
   EXPECT_FALSE(settings.access_code_matches("Titok124"));
   EXPECT_EQ(settings.viewer, "nezo");

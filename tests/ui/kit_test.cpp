@@ -102,9 +102,7 @@ TEST_F(KitTest, DropDownsNearTheRightEdgeEndAtMxoMinusFive) {
     kit.apply_screen_size();
     v.MENU0 = c.menu0;
     v.MEO[c.menu0] = c.meo;
-    v.MSH = c.msh;
-    v.MP = 3;
-    kit.MENUFEJ(2);
+    kit.MENUFEJ(2, 3, c.msh);
     EXPECT_EQ(v.MS, 5);
     EXPECT_EQ(v.MO, c.want_mo) << c.meo;
     const int right = v.MO + 1 + v.MSH;

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <random>
 
-#include "app/paths.h"
-#include "app/settings.h"
 #include "core/date.h"
 #include "core/text.h"
 #include "data/catalogue.h"
+#include "session/paths.h"
+#include "session/settings.h"
 #include "setup/master_data.h"
 #include "setup/table_writer.h"
 #include "xbase/table.h"
@@ -34,12 +34,12 @@ FieldDef D(std::string name) {
 // an installation keeps them.
 struct Program {
   const char* built_name;
-  fs::path app::Settings::*setting;
+  fs::path session::Settings::*setting;
 };
 constexpr Program kPrograms[] = {
-    {"kpw", &app::Settings::print_tool},
-    {"osa3", &app::Settings::sender},
-    {"szvalid", &app::Settings::validator},
+    {"kpw", &session::Settings::print_tool},
+    {"osa3", &session::Settings::sender},
+    {"szvalid", &session::Settings::validator},
 };
 
 void write_text_file(const fs::path& file, const std::string& text) {
@@ -109,8 +109,8 @@ fs::path make_staging(const fs::path& root) {
   throw SetupError("no room for a new directory beside " + root.string());
 }
 
-std::vector<std::string> install_programs(const fs::path& staging, const app::Settings& settings,
-                                          const fs::path& from) {
+std::vector<std::string> install_programs(const fs::path& staging,
+                                          const session::Settings& settings, const fs::path& from) {
   std::vector<std::string> installed;
   if (from.empty()) return installed;
   for (const Program& program : kPrograms) {
@@ -139,9 +139,10 @@ void copy_schemas(const fs::path& osa, const fs::path& from) {
 }
 
 std::vector<std::string> build(const fs::path& staging, const Options& o, const Checked& c) {
-  app::Settings settings;
-  if (!o.access_code.empty()) settings.access_code_hash = app::hash_access_code(o.access_code);
-  write_text_file(staging / std::string(app::kSettingsFileName), app::settings_file_text(settings));
+  session::Settings settings;
+  if (!o.access_code.empty()) settings.access_code_hash = session::hash_access_code(o.access_code);
+  write_text_file(staging / std::string(session::kSettingsFileName),
+                  session::settings_file_text(settings));
 
   write_param(staging, c.year);
   write_program_table(staging, o.right_code);
@@ -152,7 +153,7 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
   fs::create_directory(osa);
   copy_schemas(osa, o.schemas_from);
 
-  const fs::path program = staging / app::kProgramDirName;
+  const fs::path program = staging / session::kProgramDirName;
   fs::create_directory(program);
   write_company(program, c.company_name, c.dir_name);
   write_program_templates(program);
@@ -192,7 +193,7 @@ Installation create_installation(const Options& options) {
     throw SetupError(e.what());
   }
   result.root = c.root;
-  result.program = c.root / app::kProgramDirName;
+  result.program = c.root / session::kProgramDirName;
   result.company = result.program / c.dir_name;
   result.year_text = std::to_string(c.year);
   result.year = result.company / result.year_text;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/settings.h"
+#include "session/settings.h"
 #include "core/text.h"
 #include "setup/setup.h"
 #include "xbase/error.h"
@@ -214,11 +214,11 @@ void set_access_code(const fs::path& root, std::string_view code) {
     all << in.rdbuf();
     text = all.str();
   } else {
-    text = app::settings_file_text();
+    text = session::settings_file_text();
   }
-  text = with_setting(text, "access_code_hash", app::hash_access_code(code));
+  text = with_setting(text, "access_code_hash", session::hash_access_code(code));
   try {
-    app::parse_settings(text);  // the program must be able to start with what is written
+    session::parse_settings(text);  // the program must be able to start with what is written
   } catch (const std::exception& e) {
     throw SetupError(file.string() + ": " + e.what());
   }

@@ -1,19 +1,19 @@
-#include "app/report_queue.h"
+#include "session/report_queue.h"
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "app/report_output.h"
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "report/print_queue.h"
+#include "session/report_output.h"
+#include "session/session_error.h"
 #include "ui/kit.h"
 #include "ui/pick_list.h"
 
-namespace dz::app {
+namespace dz::session {
 
 namespace fs = std::filesystem;
 
@@ -58,7 +58,7 @@ void NYOMI(Session& s) {
 
   std::vector<std::string> answers = {std::string("Nyomtatóra"_cp), std::string("Képernyöre"_cp),
                                       std::string("Törlés"_cp)};
-  if (s.VIEW) answers.emplace_back("Pdf-be"_cp);
+  if (s.printer.VIEW) answers.emplace_back("Pdf-be"_cp);
   v.MFEL = 2;
   s.kit.ALKERD(0, "", answers);
   const int answer = v.MFEL;
@@ -75,10 +75,10 @@ void NYOMI(Session& s) {
     if (!fs::remove(chosen.file, ec) || ec) s.kit.ALU(std::string("Nem törölhető: "_cp) + name);
     return;
   }
-  s.ANYOM = answer == 1;
-  s.KEPRE = answer == 2;
-  s.PDFBE = answer == 4;
-  KINYOM(s, name);
+  static constexpr Destination kDestinations[] = {Destination::kNowhere, Destination::kPrinter,
+                                                  Destination::kScreen, Destination::kNowhere,
+                                                  Destination::kPdf};
+  KINYOM(s, name, kDestinations[answer]);
 }
 
-}  // namespace dz::app
+}  // namespace dz::session

@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "session/paths.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "core/file_names.h"
 #include "core/text.h"
 
-namespace dz::app {
+namespace dz::session {
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,4 +103,4 @@ fs::path map_path(const Paths& paths, std::string_view dos_path) {
   return mapped;
 }
 
-}  // namespace dz::app
+}  // namespace dz::session

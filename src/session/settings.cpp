@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "session/settings.h"
 
 #include <crypt.h>
 
@@ -10,10 +10,10 @@
 #include <memory>
 #include <sstream>
 
-#include "app/paths.h"
 #include "core/text.h"
+#include "session/paths.h"
 
-namespace dz::app {
+namespace dz::session {
 namespace {
 
 namespace fs = std::filesystem;
@@ -289,4 +289,4 @@ std::string hash_access_code(std::string_view code) {
   return hashed;
 }
 
-}  // namespace dz::app
+}  // namespace dz::session

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dz::app {
+namespace dz::session {
 
 inline constexpr std::string_view kSettingsFileName = "durezezi.ini";
 
@@ -96,4 +96,4 @@ std::string settings_file_text(const Settings& settings = {});
 // fresh random salt. Throws std::runtime_error when the system cannot hash.
 std::string hash_access_code(std::string_view code);
 
-}  // namespace dz::app
+}  // namespace dz::session

@@ -5,15 +5,15 @@
 // Every list of the program follows one pattern:
 //
 //   report::ListPage page;                  // SH and LAP travel with the list
-//   const bool printer = ANYOMKER(s);       // sets ANYOM, KEPRE, PDFBE
+//   const Destination to = ANYOMKER(s);
 //   open_list(s, page, "fozlis", 132);      // fozlis.prn in the year directory
 //   ... FEJ0(s, page, title) on every new page, VONAL(page) for rules,
 //       page.out.say(row, col, text) for the rest ...
 //   const std::string name = close_list(page);  // ejects and closes
-//   KINYOM(s, name);
+//   KINYOM(s, name, to);
 //
-// Esc at the question leaves all three flags false: the list file is still
-// written whole, KINYOM sends it nowhere, and the print queue offers it.
+// Esc at the question gives kNowhere: the list file is still written whole,
+// KINYOM sends it nowhere, and the print queue offers it.
 //
 // The outside programs come from the settings: the print tool (installed in
 // the root, or else found beside this program), the viewer (none by default:
@@ -27,22 +27,25 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
 #include "report/page_heading.h"
 #include "report/routing.h"
+#include "session/session.h"
 
-namespace dz::app {
+namespace dz::session {
+
+// Where a finished list goes (the choice ANYOM, KEPRE, PDFBE).
+enum class Destination { kNowhere, kPrinter, kScreen, kPdf };
 
 // The destination question on the message row ("Képernyöre" highlighted
-// first). Sets ANYOM, KEPRE and PDFBE; true for the printer.
-bool ANYOMKER(Session& s);
+// first); kNowhere on Esc.
+Destination ANYOMKER(ui::Kit& kit);
 
 // Sends the list file `file_name` (a name in the year directory, with its
-// extension; code page 852) where ANYOM, KEPRE or PDFBE say: the printer
-// (the print tool for a Windows printer, the port's device for lpt1..3),
-// the screen (OLVAS) or a PDF beside it, opened in the viewer or, without
-// one, announced with its path. No flag: nothing.
-void KINYOM(Session& s, std::string_view file_name);
+// extension; code page 852) to `destination`: the printer (the print tool
+// for a Windows printer, the port's device for lpt1..3), the screen (OLVAS)
+// or a PDF beside it, opened in the viewer or, without one, announced with
+// its path. kNowhere: nothing.
+void KINYOM(Session& s, std::string_view file_name, Destination destination);
 
 // Shows a file: in the outside viewer when there is one (VIEW), otherwise in
 // the program's own pager. The screen is restored afterwards and F1 keeps
@@ -52,8 +55,8 @@ void OLVAS(Session& s, std::string_view file_name);
 // The common page heading with `title`, counting page.LAP.
 void FEJ0(Session& s, report::ListPage& page, std::string_view title);
 // The heading of the master-data lists: FEJ0 with the customer list's title
-// for work area 1, the mash kinds' for any other, then a rule line three
-// rows lower.
+// for the customers as the current table, the mash kinds' for any other,
+// then a rule line three rows lower.
 void FEJ(Session& s, report::ListPage& page);
 // The rule line: SH times "─".
 std::string VONAL(const report::ListPage& page);
@@ -70,4 +73,4 @@ std::string close_list(report::ListPage& page);
 // through the session's console.
 report::OutputPrograms output_programs(Session& s);
 
-}  // namespace dz::app
+}  // namespace dz::session

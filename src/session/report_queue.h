@@ -3,9 +3,9 @@
 // turned into a PDF or deleted.
 #pragma once
 
-#include "app/session.h"
+#include "session/session.h"
 
-namespace dz::app {
+namespace dz::session {
 
 // NYOMI, the queue screen. Its frame is a third-level table menu under the
 // current main menu item; the entries are a pick list inside it, the last
@@ -13,4 +13,4 @@ namespace dz::app {
 // points under "NYOMI".
 void NYOMI(Session& s);
 
-}  // namespace dz::app
+}  // namespace dz::session

@@ -1,16 +1,16 @@
-#include "app/report_output.h"
+#include "session/report_output.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
-#include "app/session_error.h"
 #include "core/cp852.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "report/pager.h"
+#include "session/session_error.h"
 
-namespace dz::app {
+namespace dz::session {
 
 namespace fs = std::filesystem;
 
@@ -74,9 +74,9 @@ fs::path find_program(const fs::path& root, const fs::path& setting) {
 }
 
 void send_to_port(Session& s, const fs::path& file) {
-  const std::optional<fs::path> device = s.settings.printer_device(s.LPORT);
+  const std::optional<fs::path> device = s.settings.printer_device(s.printer.LPORT);
   if (!device) {
-    s.kit.ALU(std::string("Ismeretlen nyomtató: "_cp) + s.LPORT);
+    s.kit.ALU(std::string("Ismeretlen nyomtató: "_cp) + s.printer.LPORT);
     return;
   }
   for (;;) {
@@ -88,7 +88,7 @@ void send_to_port(Session& s, const fs::path& file) {
       info.gencode = kErrorPrinter;
       info.subsystem = "TERM";
       info.description = std::string("Nyomtató hiba"_cp);
-      info.filename = s.LPORT;
+      info.filename = s.printer.LPORT;
       info.operation = "COPY";
       info.oscode = e.code().value();
       info.can_retry = true;
@@ -104,13 +104,22 @@ void send_to_pdf(Session& s, const fs::path& file) {
     s.kit.ALU(made.message);
     return;
   }
-  if (s.VIEW) {
+  if (s.printer.VIEW) {
     const report::RouteResult shown = report::view_with_viewer(programs, made.pdf);
     if (!shown) s.kit.ALU(shown.message);
     return;
   }
   // Nothing here opens PDFs: the user is told where to find it.
   s.kit.ALU(message_with_path(s, "PDF: "_cp, made.pdf));
+}
+
+void print(Session& s, const fs::path& file) {
+  if (report::is_printer_port(s.printer.LPORT)) {
+    send_to_port(s, file);
+    return;
+  }
+  const report::RouteResult printed = report::print_with_tool(output_programs(s), file);
+  if (!printed) s.kit.ALU(printed.message);
 }
 
 // F1 is taken away while a file is shown and given back afterwards, also
@@ -135,7 +144,7 @@ class F1Away {
 report::OutputPrograms output_programs(Session& s) {
   report::OutputPrograms programs;
   programs.print_tool = find_program(s.paths.root, s.settings.print_tool);
-  if (s.VIEW) programs.viewer = find_program(s.paths.root, s.settings.viewer);
+  if (s.printer.VIEW) programs.viewer = find_program(s.paths.root, s.settings.viewer);
   programs.print_command = s.settings.print_command;
   term::Console& console = s.kit.console();
   programs.hand_over = [&console] { console.suspend(); };
@@ -143,33 +152,29 @@ report::OutputPrograms output_programs(Session& s) {
   return programs;
 }
 
-bool ANYOMKER(Session& s) {
-  s.PDFBE = s.KEPRE = s.ANYOM = false;
-  ui::KitState& v = s.screen();
+Destination ANYOMKER(ui::Kit& kit) {
+  static constexpr Destination kAnswers[] = {Destination::kNowhere, Destination::kPrinter,
+                                             Destination::kScreen, Destination::kPdf};
+  ui::KitState& v = kit.state();
   v.MFEL = 2;
-  s.kit.ALKERD(0, "", {"Nyomtatóra"_cp, "Képernyöre"_cp, "PDF-be"_cp});
-  s.KEPRE = v.MFEL == 2;
-  s.PDFBE = v.MFEL == 3;
-  s.ANYOM = v.MFEL == 1;
-  return s.ANYOM;
+  kit.ALKERD(0, "", {"Nyomtatóra"_cp, "Képernyöre"_cp, "PDF-be"_cp});
+  return v.MFEL >= 1 && v.MFEL <= 3 ? kAnswers[v.MFEL] : Destination::kNowhere;
 }
 
-void KINYOM(Session& s, std::string_view file_name) {
+void KINYOM(Session& s, std::string_view file_name, Destination destination) {
   CallLevel level("KINYOM");
-  if (s.ANYOM) {
-    const std::optional<fs::path> file = existing_file(s, file_name);
-    if (!file) return;
-    if (report::is_printer_port(s.LPORT)) {
-      send_to_port(s, *file);
-    } else {
-      const report::RouteResult printed = report::print_with_tool(output_programs(s), *file);
-      if (!printed) s.kit.ALU(printed.message);
-    }
-  } else if (s.KEPRE) {
-    OLVAS(s, file_name);
-  } else if (s.PDFBE) {
-    const std::optional<fs::path> file = existing_file(s, file_name);
-    if (file) send_to_pdf(s, *file);
+  switch (destination) {
+    case Destination::kPrinter:
+      if (const std::optional<fs::path> file = existing_file(s, file_name)) print(s, *file);
+      break;
+    case Destination::kScreen:
+      OLVAS(s, file_name);
+      break;
+    case Destination::kPdf:
+      if (const std::optional<fs::path> file = existing_file(s, file_name)) send_to_pdf(s, *file);
+      break;
+    case Destination::kNowhere:
+      break;
   }
 }
 
@@ -186,7 +191,7 @@ void OLVAS(Session& s, std::string_view file_name) {
     std::error_code ec;
     if (!file || !fs::is_regular_file(*file, ec)) {
       failure = std::string("Nem található: "_cp) + std::string(trim(file_name));
-    } else if (s.VIEW) {
+    } else if (s.printer.VIEW) {
       const report::RouteResult shown = report::view_with_viewer(output_programs(s), *file);
       if (!shown) failure = shown.message;
     } else if (lower(file->extension().string()) == ".pdf") {
@@ -205,12 +210,13 @@ void OLVAS(Session& s, std::string_view file_name) {
 }
 
 void FEJ0(Session& s, report::ListPage& page, std::string_view title) {
-  const std::string_view program = s.PROGNEV.empty() ? std::string_view("Durezezi") : s.PROGNEV;
-  report::write_page_heading(page, {s.CEGN, program, s.KDATE()}, title);
+  const std::string_view program =
+      s.identity.PROGNEV.empty() ? std::string_view("Durezezi") : s.identity.PROGNEV;
+  report::write_page_heading(page, {s.company.CEGN, program, s.KDATE()}, title);
 }
 
 void FEJ(Session& s, report::ListPage& page) {
-  FEJ0(s, page, s.ALLOMANY == 1 ? "Bérfőzető, vevő lista"_cp : "Cefre/párlat lista"_cp);
+  FEJ0(s, page, s.menu.AKTALL == "vevo" ? "Bérfőzető, vevő lista"_cp : "Cefre/párlat lista"_cp);
   page.out.say(page.out.row() + 3, 0, VONAL(page));
 }
 
@@ -234,4 +240,4 @@ std::string close_list(report::ListPage& page) {
   return cp852_of(page.out.path().filename());
 }
 
-}  // namespace dz::app
+}  // namespace dz::session

@@ -19,7 +19,7 @@
 
 #include "data/catalogue.h"
 
-namespace dz::app {
+namespace dz::session {
 
 inline constexpr const char* kRootVariable = "DUREZEZI_ROOT";
 inline constexpr std::string_view kProgramDirName = "DIVAVO";
@@ -65,4 +65,4 @@ std::filesystem::path find_path(const std::filesystem::path& base, std::string_v
 // `dos_path` is code page 852; the result is a file-system path.
 std::filesystem::path map_path(const Paths& paths, std::string_view dos_path);
 
-}  // namespace dz::app
+}  // namespace dz::session

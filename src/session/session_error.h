@@ -54,7 +54,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dz::app {
+namespace dz::session {
 
 // General class codes the handler treats specially.
 enum ErrorClass : int {
@@ -152,4 +152,4 @@ ErrorAnswer handle_error(const ErrorInfo& error);
 bool NETERR();
 void set_NETERR(bool value);
 
-}  // namespace dz::app
+}  // namespace dz::session

@@ -1,9 +1,9 @@
-#include "app/session_error.h"
+#include "session/session_error.h"
 
 #include <exception>
 #include <utility>
 
-namespace dz::app {
+namespace dz::session {
 
 namespace {
 
@@ -87,4 +87,4 @@ void set_NETERR(bool value) {
   neterr() = value;
 }
 
-}  // namespace dz::app
+}  // namespace dz::session

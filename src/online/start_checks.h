@@ -1,0 +1,18 @@
+// What online reporting sets and checks when a session starts.
+#pragma once
+
+#include "session/session.h"
+
+namespace dz::online {
+
+// The reporting mode of the year: the menu item from 2020 (OSAS), test mode
+// when the root holds `osateszt` (OSAT), in which the company's tax number
+// is the settings' test number, and the item's text (OSASZOV).
+void set_online_mode(session::Session& session);
+
+// Warns about reports the service has not finished processing, and lists
+// the invoices whose aborted report was never followed by a successful one.
+// Nothing before 2021, when the year has no reporting log.
+void check_unfinished_reports(session::Session& session);
+
+}  // namespace dz::online

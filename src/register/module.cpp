@@ -1,0 +1,12 @@
+#include "register/module.h"
+
+#include "register/remarks.h"
+
+namespace dz::reg {
+
+void register_module(session::Registry& registry) {
+  registry.startup.add(session::StartupPlace::kRegisterOpened, "register remarks",
+                       move_remarks_out_of_memos);
+}
+
+}  // namespace dz::reg

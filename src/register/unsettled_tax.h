@@ -1,0 +1,16 @@
+// The spirit tax of the register not yet settled, as the tax statements need it.
+#pragma once
+
+#include "core/date.h"
+#include "core/decimal.h"
+#include "data/session.h"
+
+namespace dz::reg {
+
+// The spirit tax not yet settled on `KDATE`: the sum of SZESZADO over the
+// jobs whose certificate (SZARMDAT) is issued by then and whose tax is not
+// settled (SZARVDAT empty). The tax payments browse and the tax statement
+// show it; the register's position is kept.
+Decimal SUSZESZADO(const data::DataSession& data, Date KDATE);
+
+}  // namespace dz::reg
