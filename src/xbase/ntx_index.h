@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xbase/file_system.h"
 #include "xbase/key_batch.h"
 
 namespace dz::xbase {
@@ -46,7 +47,8 @@ class NtxIndex {
   // Throws XbaseError (naming the file and the fault) when the file cannot
   // be opened or its header or any page reached is damaged. A damaged file
   // is never written.
-  static std::unique_ptr<NtxIndex> open(const std::filesystem::path& ntx, bool writable);
+  static std::unique_ptr<NtxIndex> open(const std::filesystem::path& ntx, bool writable,
+                                        FileSystem& files = default_file_system());
 
   // Builds a new index of `keys` (any order; equal keys in record number
   // order, and for a unique index only the lowest record number of each
@@ -54,7 +56,8 @@ class NtxIndex {
   // writable.
   static std::unique_ptr<NtxIndex> create(const std::filesystem::path& ntx, std::string expression,
                                           std::string for_condition, bool unique, int key_decimals,
-                                          const KeyBatch& keys);
+                                          const KeyBatch& keys,
+                                          FileSystem& files = default_file_system());
 
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
