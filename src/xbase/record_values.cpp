@@ -32,7 +32,7 @@ RecordLayout::RecordLayout(const Structure& structure, const std::vector<int>& o
         slot = memos++;
         break;
     }
-    fields.push_back({f.type, offsets[i], f.width, slot});
+    fields.push_back({f.type, span.offset, span.width, slot});
   }
 }
 
@@ -45,29 +45,12 @@ std::size_t RecordValues::size() const {
   return layout_ ? layout_->fields.size() : 0;
 }
 
-std::size_t RecordValues::slot(int field, FieldType type) const {
-  const auto& f = layout_->fields.at(static_cast<std::size_t>(field));
-  if (f.type != type)
-    throw std::invalid_argument("field " + std::to_string(field + 1) + " is of another type");
-  return f.slot;
+void RecordValues::throw_no_field(int field) {
+  throw std::out_of_range("field number " + std::to_string(field));
 }
 
-std::string_view RecordValues::text(int field) const {
-  const auto& f = layout_->fields.at(static_cast<std::size_t>(field));
-  return std::string_view(record_).substr(static_cast<std::size_t>(f.offset),
-                                          static_cast<std::size_t>(f.width));
-}
-
-const Decimal& RecordValues::number(int field) const {
-  return numbers_[slot(field, FieldType::kNumeric)];
-}
-
-Date RecordValues::date(int field) const {
-  return dates_[slot(field, FieldType::kDate)];
-}
-
-bool RecordValues::logical(int field) const {
-  return logicals_[slot(field, FieldType::kLogical)];
+void RecordValues::throw_other_type(int field) {
+  throw std::invalid_argument("field " + std::to_string(field + 1) + " is of another type");
 }
 
 const std::string& RecordValues::memo(int field) const {

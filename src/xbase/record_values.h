@@ -27,56 +27,14 @@
 namespace dz::xbase {
 
 class Table;
-struct RecordLayout;
-
-class RecordValues {
- public:
-  RecordValues();
-  ~RecordValues();
-  RecordValues(RecordValues&&) noexcept;
-  RecordValues& operator=(RecordValues&&) noexcept;
-
-  std::uint32_t recno() const { return recno_; }
-  bool deleted() const { return !record_.empty() && record_[0] == '*'; }
-  std::size_t size() const;
-
-  // The field's bytes as stored: the value of a C field. Valid until the
-  // next decode into this object.
-  std::string_view text(int field) const;
-  // Each throws std::invalid_argument when the field is of another type.
-  const Decimal& number(int field) const;
-  Date date(int field) const;
-  bool logical(int field) const;
-  // The text of a memo field, read on the first call for this record.
-  // Needs the table decoded from to be open still; XbaseError when its
-  // pointer or the memo file is damaged.
-  const std::string& memo(int field) const;
-
- private:
-  friend class Table;
-  struct Memo {
-    std::string text;
-    bool read = false;
-  };
-  std::size_t slot(int field, FieldType type) const;
-
-  std::shared_ptr<const RecordLayout> layout_;
-  const Table* table_ = nullptr;
-  std::uint32_t recno_ = 0;
-  std::string record_;
-  std::vector<Decimal> numbers_;
-  std::vector<Date> dates_;
-  std::vector<bool> logicals_;
-  mutable std::vector<Memo> memos_;
-};
 
 // Where each field lies in a record and where its value goes in a
 // RecordValues: worked out once from a table's structure.
 struct RecordLayout {
   struct Field {
     FieldType type;
-    int offset;
-    int width;
+    std::size_t offset;
+    std::size_t width;
     std::size_t slot;  // index among the fields of its type
   };
   struct Span {
@@ -91,6 +49,62 @@ struct RecordLayout {
   std::size_t memos = 0;
 
   RecordLayout(const Structure& structure, const std::vector<int>& offsets);
+};
+
+class RecordValues {
+ public:
+  RecordValues();
+  ~RecordValues();
+  RecordValues(RecordValues&&) noexcept;
+  RecordValues& operator=(RecordValues&&) noexcept;
+
+  std::uint32_t recno() const { return recno_; }
+  bool deleted() const { return !record_.empty() && record_[0] == '*'; }
+  std::size_t size() const;
+
+  // The field's bytes as stored: the value of a C field. Valid until the
+  // next decode into this object.
+  std::string_view text(int field) const {
+    const RecordLayout::Field& f = at(field);
+    return std::string_view(record_).substr(f.offset, f.width);
+  }
+  // Each throws std::invalid_argument when the field is of another type.
+  const Decimal& number(int field) const { return numbers_[slot(field, FieldType::kNumeric)]; }
+  Date date(int field) const { return dates_[slot(field, FieldType::kDate)]; }
+  bool logical(int field) const { return logicals_[slot(field, FieldType::kLogical)]; }
+  // The text of a memo field, read on the first call for this record.
+  // Needs the table decoded from to be open still; XbaseError when its
+  // pointer or the memo file is damaged.
+  const std::string& memo(int field) const;
+
+ private:
+  friend class Table;
+  struct Memo {
+    std::string text;
+    bool read = false;
+  };
+  // std::out_of_range for a field number the record does not have.
+  const RecordLayout::Field& at(int field) const {
+    const auto i = static_cast<std::size_t>(field);
+    if (!layout_ || i >= layout_->fields.size()) throw_no_field(field);
+    return layout_->fields[i];
+  }
+  std::size_t slot(int field, FieldType type) const {
+    const RecordLayout::Field& f = at(field);
+    if (f.type != type) throw_other_type(field);
+    return f.slot;
+  }
+  [[noreturn]] static void throw_no_field(int field);
+  [[noreturn]] static void throw_other_type(int field);
+
+  std::shared_ptr<const RecordLayout> layout_;
+  const Table* table_ = nullptr;
+  std::uint32_t recno_ = 0;
+  std::string record_;
+  std::vector<Decimal> numbers_;
+  std::vector<Date> dates_;
+  std::vector<bool> logicals_;
+  mutable std::vector<Memo> memos_;
 };
 
 }  // namespace dz::xbase
