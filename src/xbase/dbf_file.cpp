@@ -337,8 +337,14 @@ void DbfFile::truncate(std::uint32_t count) {
   if (read_only()) throw XbaseError(path(), "opened read-only, cannot be written");
   // The count goes first: a header that counts fewer records than the file
   // holds is sound, one that counts more is a damaged table.
+  const std::uint32_t held = header_.record_count;
   header_.record_count = count;
-  write_count();
+  try {
+    write_count();
+  } catch (...) {
+    header_.record_count = held;
+    throw;
+  }
   write_at(record_offset(count + 1), "\x1A");
   file_->truncate(record_offset(count + 1) + 1);
 }

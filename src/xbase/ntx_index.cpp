@@ -24,6 +24,7 @@ constexpr std::size_t kUniqueOffset = 278;
 constexpr std::size_t kDescendOffset = 280;
 constexpr std::size_t kForOffset = 282;
 constexpr std::size_t kExpressionBytes = 256;
+constexpr std::size_t kPendingOffset = 1023;
 constexpr std::uint16_t kSignature = 0x0006;
 constexpr std::uint16_t kSignatureWithFor = 0x0007;
 // Far deeper than any real tree: a page holds at least two keys, so 64
@@ -103,7 +104,8 @@ struct Header {
   std::string for_condition;
   bool unique = false;
   bool descend = false;
-  Page raw{};  // kept so bytes we do not interpret survive a rewrite
+  bool pending = false;  // changes are under way (see NtxIndex::mark_pending)
+  Page raw{};            // kept so bytes we do not interpret survive a rewrite
 };
 
 }  // namespace
@@ -159,6 +161,8 @@ class NtxIndex::Impl {
     h.unique = p[kUniqueOffset] != 0;
     h.descend = p[kDescendOffset] != 0;
     if (h.descend) damaged("descending order is not supported");
+    if (p[kPendingOffset] != 0)
+      damaged("left half-changed by a program that stopped, so it must be rebuilt");
     check_page_offset(h.root, "root page");
     if (h.free != 0) check_page_offset(h.free, "first free page");
     header = std::move(h);
@@ -188,6 +192,7 @@ class NtxIndex::Impl {
     std::memcpy(p + kExpressionOffset, header.expression.data(), header.expression.size());
     p[kUniqueOffset] = header.unique ? 1 : 0;
     p[kDescendOffset] = 0;
+    p[kPendingOffset] = header.pending ? 1 : 0;
     std::memset(p + kForOffset, 0, kExpressionBytes);
     std::memcpy(p + kForOffset, header.for_condition.data(), header.for_condition.size());
     write_raw(0, raw);
@@ -692,8 +697,15 @@ class NtxIndex::Impl {
     }
   }
 
+  void mark_pending() {
+    if (header.pending) return;
+    require_writable();
+    header.pending = true;
+    write_header();
+  }
+
   void flush() {
-    if (!header_dirty && dirty_pages.empty()) return;
+    if (!header_dirty && dirty_pages.empty() && !header.pending) return;
     if (broken) throw XbaseError(path, "not written after an earlier fault");
     Page raw;
     for (std::uint32_t off : dirty_pages) {
@@ -705,6 +717,7 @@ class NtxIndex::Impl {
     }
     dirty_pages.clear();
     ++header.version;
+    header.pending = false;
     write_header();
     header_dirty = false;
   }
@@ -1049,6 +1062,10 @@ bool NtxIndex::remove(const IndexEntry& entry) {
     impl_->broken = true;
     throw;
   }
+}
+
+void NtxIndex::mark_pending() {
+  impl_->mark_pending();
 }
 
 void NtxIndex::flush() {

@@ -364,6 +364,10 @@ void Table::begin_change() {
 
 void Table::flush_record() {
   if (!dirty_) return;
+  const bool shared = access_ == Access::kShared;
+  // In exclusive use the indexes reach the disk only at commit.
+  if (!shared)
+    for (auto& index : indexes_) index->ntx->mark_pending();
   const bool pending_append = pending_append_;
   cache_count_ = 0;
   dbf_->write_records(recno_, record_, pending_append);
@@ -373,7 +377,6 @@ void Table::flush_record() {
   } else {
     date_dirty_ = true;
   }
-  const bool shared = access_ == Access::kShared;
   for (std::size_t i = 0; i < indexes_.size(); ++i) {
     OpenIndex& index = *indexes_[i];
     const std::optional<std::string> now = index.entry_key(*this);
@@ -832,7 +835,7 @@ void Table::pack() {
   file->renamed_to(path_);
   cache_count_ = 0;
   dbf_ = DbfFile::adopt(std::move(file));
-  rebuild_indexes();
+  rebuild_or_close_indexes();
   go_top();
 }
 
@@ -866,6 +869,17 @@ void Table::remove_index_files() {
   if (!indexes_.empty()) files_->sync_directory(path_.parent_path());
 }
 
+void Table::rebuild_or_close_indexes() {
+  try {
+    rebuild_indexes();
+  } catch (...) {
+    // What is still open describes the records as they were.
+    indexes_.clear();
+    order_ = 0;
+    throw;
+  }
+}
+
 void Table::restore_index_files() noexcept {
   try {
     rebuild_indexes();
@@ -878,9 +892,17 @@ void Table::zap() {
   require_exclusive("zap");
   flush_record();
   cache_count_ = 0;
-  dbf_->truncate(0);
-  if (dbt_) dbt_->reset();
-  rebuild_indexes();
+  // As in pack: the indexes go first, so that none is left on disk naming
+  // records that are gone.
+  try {
+    remove_index_files();
+    dbf_->truncate(0);
+    if (dbt_) dbt_->reset();
+  } catch (...) {
+    restore_index_files();
+    throw;
+  }
+  rebuild_or_close_indexes();
   go_top();
 }
 
@@ -1122,7 +1144,8 @@ void Table::rebuild_indexes() {
     std::string condition = index.ntx->for_condition();
     const bool unique = index.ntx->unique();
     const int key_decimals = index.ntx->key_decimals();
-    index.ntx.reset();
+    // The old one stays until the new one is there: a table never holds an
+    // index that is not open.
     index.ntx = NtxIndex::create(index.path, std::move(expression), std::move(condition), unique,
                                  key_decimals, keys[i], *files_);
   }

@@ -200,6 +200,7 @@ class Table : public RecordSource {
   void copy_undeleted(DbfFile& packed) const;
   void remove_index_files();
   void restore_index_files() noexcept;
+  void rebuild_or_close_indexes();
   void scan(const std::function<void(const RecordSource&, std::uint32_t)>& visit) const;
   std::unique_ptr<OpenIndex> compile_index(const std::filesystem::path& file,
                                            std::unique_ptr<NtxIndex> ntx) const;
