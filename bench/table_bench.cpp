@@ -2,8 +2,12 @@
 // (memo included) and a million records.
 //
 //   FullScanEveryField     every record in natural order, every field read
-//                          as its value (memo text included); opened
-//                          exclusively (shared:0) or shared (shared:1)
+//                          as its value (memo text included) one by one with
+//                          Table::get; opened exclusively (shared:0) or
+//                          shared (shared:1)
+//   FullScanDecoded        the same walk, every record decoded whole into one
+//                          reused RecordValues (Table::decode), every value
+//                          then read from it (memo text included)
 //   FullScanRawBytes       the same walk, every field read as its stored bytes
 //                          (Table::raw, no decoding)
 //   PlainBufferedRead      the baseline: the same file's bytes through a
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/cp852.h"
 #include "core/text.h"
@@ -128,18 +133,16 @@ const ScanTable& scan_table() {
   return table;
 }
 
-// Walks the whole table once per iteration, handing every field of every
-// record to `read` (typed values or stored bytes).
-template <typename ReadField>
-void full_scan(benchmark::State& state, ReadField read) {
+// Walks the whole table once per iteration, handing every record to `read`.
+template <typename ReadRecord>
+void full_scan(benchmark::State& state, ReadRecord read) {
   const fs::path dbf = scan_table().dbf();
   for (auto _ : state) {
     auto opened = Table::open(dbf, state.range(0) == 0 ? Access::kExclusive : Access::kShared);
     Table& t = *opened.table;
-    const int fields = static_cast<int>(t.structure().size());
     std::size_t records = 0;
     for (t.go_top(); !t.eof(); t.skip()) {
-      for (int i = 0; i < fields; ++i) read(t, i);
+      read(t);
       ++records;
     }
     if (records != kRecords) state.SkipWithError("wrong record count");
@@ -148,8 +151,17 @@ void full_scan(benchmark::State& state, ReadField read) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(dbf)));
 }
 
+// Every field of the current record, one call each.
+template <typename ReadField>
+void each_field(const Table& t, ReadField read) {
+  const int fields = static_cast<int>(t.structure().size());
+  for (int i = 0; i < fields; ++i) read(t, i);
+}
+
 void FullScanEveryField(benchmark::State& state) {
-  full_scan(state, [](const Table& t, int i) { benchmark::DoNotOptimize(t.get(i)); });
+  full_scan(state, [](const Table& t) {
+    each_field(t, [](const Table& t, int i) { benchmark::DoNotOptimize(t.get(i)); });
+  });
 }
 BENCHMARK(FullScanEveryField)
     ->ArgName("shared")
@@ -158,8 +170,49 @@ BENCHMARK(FullScanEveryField)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Reads every value of a decoded record, the field types looked up once.
+void read_values(const RecordValues& values, const std::vector<FieldType>& types) {
+  for (int i = 0; i < static_cast<int>(types.size()); ++i) {
+    switch (types[i]) {
+      case FieldType::kCharacter:
+        benchmark::DoNotOptimize(values.text(i));
+        break;
+      case FieldType::kNumeric:
+        benchmark::DoNotOptimize(values.number(i));
+        break;
+      case FieldType::kDate:
+        benchmark::DoNotOptimize(values.date(i));
+        break;
+      case FieldType::kLogical:
+        benchmark::DoNotOptimize(values.logical(i));
+        break;
+      case FieldType::kMemo:
+        benchmark::DoNotOptimize(values.memo(i));
+        break;
+    }
+  }
+}
+
+void FullScanDecoded(benchmark::State& state) {
+  RecordValues values;
+  std::vector<FieldType> types;
+  for (const FieldDef& f : register_structure()) types.push_back(f.type);
+  full_scan(state, [&](const Table& t) {
+    t.decode(values);
+    read_values(values, types);
+  });
+}
+BENCHMARK(FullScanDecoded)
+    ->ArgName("shared")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void FullScanRawBytes(benchmark::State& state) {
-  full_scan(state, [](const Table& t, int i) { benchmark::DoNotOptimize(t.raw(i)); });
+  full_scan(state, [](const Table& t) {
+    each_field(t, [](const Table& t, int i) { benchmark::DoNotOptimize(t.raw(i)); });
+  });
 }
 BENCHMARK(FullScanRawBytes)
     ->ArgName("shared")

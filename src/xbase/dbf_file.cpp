@@ -1,11 +1,6 @@
 #include "xbase/dbf_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -65,10 +60,6 @@ std::string date_bytes(Date d) {
     b[2] = static_cast<char>(d.day());
   }
   return b;
-}
-
-[[noreturn]] void throw_errno(const std::filesystem::path& file, const std::string& what) {
-  throw XbaseError(file, what + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -244,111 +235,49 @@ std::string make_dbf_header(const Structure& structure, std::uint32_t record_cou
   return b;
 }
 
-int open_table_file(const std::filesystem::path& file, bool& read_only) {
-  read_only = false;
-  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    read_only = fd >= 0;
-  }
-  return fd;
-}
+namespace {
 
-std::string read_file_bytes(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw_errno(file, "cannot be read");
-  std::string out;
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      throw_errno(file, "cannot be read");
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
-}
-
-void sync_directory(const std::filesystem::path& directory) {
-  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-DbfFile::DbfFile(std::filesystem::path path, int fd, bool read_only, DbfHeader header)
-    : path_(std::move(path)), fd_(fd), read_only_(read_only), header_(std::move(header)) {}
-
-DbfFile::~DbfFile() {
-  ::close(fd_);
-}
-
-std::unique_ptr<DbfFile> DbfFile::open(const std::filesystem::path& file) {
-  bool read_only = false;
-  const int fd = open_table_file(file, read_only);
-  if (fd < 0) throw_errno(file, "cannot be opened");
-  return adopt(file, fd, read_only);
-}
-
-std::unique_ptr<DbfFile> DbfFile::adopt(const std::filesystem::path& file, int fd, bool read_only) {
-  struct Closer {
-    int fd;
-    bool armed = true;
-    ~Closer() {
-      if (armed) ::close(fd);
-    }
-  } closer{fd};
+// The header's bytes: the fixed part first, then as many as it says it has.
+std::string read_header_bytes(const File& file) {
   std::string head(kPrefix, '\0');
-  ssize_t n = ::pread(fd, head.data(), kPrefix, 0);
-  if (n < 0) throw_errno(file, "cannot be read");
-  head.resize(static_cast<std::size_t>(n));
+  head.resize(file.read_at(0, head.data(), kPrefix));
   if (head.size() >= 12) {
     const std::size_t header_length = get_u16(head, 8);
     if (header_length > head.size()) {
       head.resize(header_length);
-      n = ::pread(fd, head.data(), header_length, 0);
-      if (n < 0) throw_errno(file, "cannot be read");
-      head.resize(static_cast<std::size_t>(n));
+      head.resize(file.read_at(0, head.data(), header_length));
     }
   }
-  DbfHeader header = parse_dbf_header(head, file);
-  // The size is taken after the header: another workstation may be appending,
-  // and a size read first would be older than the count.
-  struct stat st;
-  if (::fstat(fd, &st) != 0) throw_errno(file, "cannot be examined");
-  const std::uint64_t needed =
-      header.header_length + std::uint64_t{header.record_count} * header.record_length;
-  if (static_cast<std::uint64_t>(st.st_size) < needed) {
-    const std::uint64_t held =
-        st.st_size < header.header_length
-            ? 0
-            : (static_cast<std::uint64_t>(st.st_size) - header.header_length) /
-                  header.record_length;
-    throw XbaseError(file, "truncated: the header counts " + std::to_string(header.record_count) +
-                               " records, the file holds " + std::to_string(held));
-  }
-  closer.armed = false;
-  return std::unique_ptr<DbfFile>(new DbfFile(file, fd, read_only, std::move(header)));
+  return head;
 }
 
-std::unique_ptr<DbfFile> DbfFile::create(const std::filesystem::path& file,
-                                         const Structure& structure) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw_errno(file, "cannot be created");
-  try {
-    if (!try_lock(fd, kOpenModeLockOffset, 1, LockKind::kWrite))
-      throw XbaseError(file, "in use by another program");
-  } catch (const std::system_error& e) {
-    ::close(fd);
-    throw XbaseError(file, e.what());
-  } catch (...) {
-    ::close(fd);
-    throw;
+}  // namespace
+
+DbfFile::DbfFile(std::unique_ptr<File> file, DbfHeader header)
+    : file_(std::move(file)), header_(std::move(header)) {}
+
+std::unique_ptr<DbfFile> DbfFile::adopt(std::unique_ptr<File> file) {
+  DbfHeader header = parse_dbf_header(read_header_bytes(*file), file->path());
+  // The size is taken after the header: another workstation may be appending,
+  // and a size read first would be older than the count.
+  const std::uint64_t size = file->size();
+  const std::uint64_t needed =
+      header.header_length + std::uint64_t{header.record_count} * header.record_length;
+  if (size < needed) {
+    const std::uint64_t held =
+        size < header.header_length ? 0 : (size - header.header_length) / header.record_length;
+    throw XbaseError(file->path(), "truncated: the header counts " +
+                                       std::to_string(header.record_count) +
+                                       " records, the file holds " + std::to_string(held));
   }
+  return std::unique_ptr<DbfFile>(new DbfFile(std::move(file), std::move(header)));
+}
+
+std::unique_ptr<DbfFile> DbfFile::create(FileSystem& files, const std::filesystem::path& file,
+                                         const Structure& structure) {
+  auto created = files.open(file, OpenMode::kCreate);
+  if (!created->try_lock(kOpenModeLockOffset, 1, LockKind::kWrite))
+    throw XbaseError(file, "in use by another program");
   DbfHeader header;
   const std::string bytes = make_dbf_header(structure, 0, Date::today()) + '\x1A';
   header.version = static_cast<unsigned char>(bytes[0]);
@@ -361,42 +290,28 @@ std::unique_ptr<DbfFile> DbfFile::create(const std::filesystem::path& file,
     header.offsets.push_back(offset);
     offset += f.width;
   }
-  auto dbf = std::unique_ptr<DbfFile>(new DbfFile(file, fd, false, std::move(header)));
+  auto dbf = std::unique_ptr<DbfFile>(new DbfFile(std::move(created), std::move(header)));
   dbf->write_at(0, bytes);
   return dbf;
 }
 
 std::uint32_t DbfFile::read_record_count() {
   char b[4];
-  if (::pread(fd_, b, 4, 4) == 4) header_.record_count = get_u32(std::string_view(b, 4), 0);
+  if (file_->read_at(4, b, 4) == 4) header_.record_count = get_u32(std::string_view(b, 4), 0);
   return header_.record_count;
 }
 
 void DbfFile::read_records(std::uint32_t first, std::uint32_t count, char* out) const {
   const std::size_t length = std::size_t{count} * header_.record_length;
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n =
-        ::pread(fd_, out + done, length - done, static_cast<off_t>(record_offset(first) + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_errno(path_, "record " + std::to_string(first) + " cannot be read");
-    if (n == 0)
-      throw XbaseError(path_, "record " + std::to_string(first + done / header_.record_length) +
-                                  " is cut short by the end of the file");
-    done += static_cast<std::size_t>(n);
-  }
+  const std::size_t n = file_->read_at(record_offset(first), out, length);
+  if (n < length)
+    throw XbaseError(path(), "record " + std::to_string(first + n / header_.record_length) +
+                                 " is cut short by the end of the file");
 }
 
 void DbfFile::write_at(std::uint64_t offset, std::string_view bytes) {
-  if (read_only_) throw XbaseError(path_, "opened read-only, cannot be written");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw_errno(path_, "cannot be written");
-    done += static_cast<std::size_t>(n);
-  }
+  if (read_only()) throw XbaseError(path(), "opened read-only, cannot be written");
+  file_->write_at(offset, bytes);
 }
 
 void DbfFile::write_records(std::uint32_t first, std::string_view records, bool last) {
@@ -419,16 +334,23 @@ void DbfFile::write_date() {
 }
 
 void DbfFile::truncate(std::uint32_t count) {
-  if (read_only_) throw XbaseError(path_, "opened read-only, cannot be written");
+  if (read_only()) throw XbaseError(path(), "opened read-only, cannot be written");
+  // The count goes first: a header that counts fewer records than the file
+  // holds is sound, one that counts more is a damaged table.
+  const std::uint32_t held = header_.record_count;
   header_.record_count = count;
+  try {
+    write_count();
+  } catch (...) {
+    header_.record_count = held;
+    throw;
+  }
   write_at(record_offset(count + 1), "\x1A");
-  if (::ftruncate(fd_, static_cast<off_t>(record_offset(count + 1) + 1)) != 0)
-    throw_errno(path_, "cannot be shortened");
-  write_count();
+  file_->truncate(record_offset(count + 1) + 1);
 }
 
 void DbfFile::sync() {
-  if (!read_only_ && ::fsync(fd_) != 0) throw_errno(path_, "cannot be saved to disk");
+  if (!read_only()) file_->sync();
 }
 
 }  // namespace dz::xbase

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/date.h"
+#include "xbase/file_system.h"
 #include "xbase/structure.h"
 
 namespace dz::xbase {
@@ -44,22 +45,22 @@ std::string make_dbf_header(const Structure& structure, std::uint32_t record_cou
 
 class DbfFile {
  public:
-  // Opens and checks the header against the file's size. When the file
-  // cannot be opened for writing it is opened read-only. Throws XbaseError.
-  static std::unique_ptr<DbfFile> open(const std::filesystem::path& file);
-  // Opens the file whose descriptor `fd` is (taking it over) and checks it.
-  static std::unique_ptr<DbfFile> adopt(const std::filesystem::path& file, int fd, bool read_only);
+  // Checks the header of the open `file` against its size and keeps the
+  // file. Throws XbaseError.
+  static std::unique_ptr<DbfFile> adopt(std::unique_ptr<File> file);
   // Writes an empty table for `structure` to `file` (replacing it) and keeps
   // it open with the exclusive open lock held. Throws XbaseError.
-  static std::unique_ptr<DbfFile> create(const std::filesystem::path& file,
+  static std::unique_ptr<DbfFile> create(FileSystem& files, const std::filesystem::path& file,
                                          const Structure& structure);
-  ~DbfFile();
   DbfFile(const DbfFile&) = delete;
   DbfFile& operator=(const DbfFile&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  int fd() const { return fd_; }
-  bool read_only() const { return read_only_; }
+  const std::filesystem::path& path() const { return file_->path(); }
+  // The open file, for its locks.
+  File& file() const { return *file_; }
+  // Gives the open file (and the locks held on it) up to the caller.
+  std::unique_ptr<File> release() { return std::move(file_); }
+  bool read_only() const { return !file_->writable(); }
   const DbfHeader& header() const { return header_; }
   std::uint32_t record_count() const { return header_.record_count; }
   void set_record_count(std::uint32_t count) { header_.record_count = count; }
@@ -81,24 +82,14 @@ class DbfFile {
   void sync();
 
  private:
-  DbfFile(std::filesystem::path path, int fd, bool read_only, DbfHeader header);
+  DbfFile(std::unique_ptr<File> file, DbfHeader header);
   void write_at(std::uint64_t offset, std::string_view bytes);
   std::uint64_t record_offset(std::uint32_t recno) const {
     return header_.header_length + std::uint64_t{recno - 1} * header_.record_length;
   }
 
-  std::filesystem::path path_;
-  int fd_;
-  bool read_only_;
+  std::unique_ptr<File> file_;
   DbfHeader header_;
 };
-
-// Reads the whole file or throws XbaseError; for small helper reads.
-std::string read_file_bytes(const std::filesystem::path& file);
-// Opens `file` for reading and writing (read-only when writing is refused);
-// -1 with errno set on failure.
-int open_table_file(const std::filesystem::path& file, bool& read_only);
-// Makes a rename into `directory` durable.
-void sync_directory(const std::filesystem::path& directory);
 
 }  // namespace dz::xbase

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "xbase/file_system.h"
+
 namespace dz::xbase {
 
 class DbtFile {
@@ -22,15 +24,15 @@ class DbtFile {
   static constexpr std::uint32_t kBlockSize = 512;
 
   // Throws XbaseError when the file cannot be opened or has no header.
-  static std::unique_ptr<DbtFile> open(const std::filesystem::path& file, bool read_only);
+  static std::unique_ptr<DbtFile> open(const std::filesystem::path& file, bool read_only,
+                                       FileSystem& files = default_file_system());
   // Writes an empty memo file, replacing one of that name. Throws XbaseError.
-  static void create(const std::filesystem::path& file);
-  ~DbtFile();
+  static void create(const std::filesystem::path& file, FileSystem& files = default_file_system());
   DbtFile(const DbtFile&) = delete;
   DbtFile& operator=(const DbtFile&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  int fd() const { return fd_; }
+  const std::filesystem::path& path() const { return file_->path(); }
+  std::uint64_t size() const { return file_->size(); }
 
   // The text stored from `block` up to its end mark (or the end of the
   // file). XbaseError when the block lies outside the file.
@@ -44,10 +46,10 @@ class DbtFile {
   void sync();
 
  private:
-  DbtFile(std::filesystem::path path, int fd, bool read_only);
-  std::filesystem::path path_;
-  int fd_;
-  bool read_only_;
+  explicit DbtFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  void check_writable() const;
+
+  std::unique_ptr<File> file_;
 };
 
 // The block number a memo field's text names: 0 for a blank field (no memo),

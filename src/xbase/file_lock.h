@@ -1,5 +1,6 @@
 // Byte-range locks that hold between processes and between open files of
-// one process (Linux open-file-description locks, F_OFD_SETLK).
+// one process (on Linux open-file-description locks, F_OFD_SETLK), taken
+// through File (file_system.h).
 //
 // The offsets follow the scheme Clipper-compatible xBase programs use on
 // their DBF/NTX files, so that locks mean the same to every program sharing a
@@ -31,26 +32,5 @@ inline constexpr std::uint64_t kLockBase = 1000000000;
 inline constexpr std::uint64_t kFileLockLength = 1000000000;
 
 enum class LockKind { kRead, kWrite };
-
-// Tries once; false when another open file holds a conflicting lock. Other
-// failures (a bad descriptor, no lock support) throw std::system_error.
-bool try_lock(int fd, std::uint64_t start, std::uint64_t length, LockKind kind);
-// Waits until the lock is granted (for the short index and memo locks).
-void wait_lock(int fd, std::uint64_t start, std::uint64_t length, LockKind kind);
-void unlock(int fd, std::uint64_t start, std::uint64_t length);
-
-// Holds a waiting lock for a scope; `fd` < 0 makes it a no-op.
-class ScopedLock {
- public:
-  ScopedLock(int fd, std::uint64_t start, std::uint64_t length, LockKind kind);
-  ~ScopedLock();
-  ScopedLock(const ScopedLock&) = delete;
-  ScopedLock& operator=(const ScopedLock&) = delete;
-
- private:
-  int fd_;
-  std::uint64_t start_;
-  std::uint64_t length_;
-};
 
 }  // namespace dz::xbase

@@ -1,20 +1,17 @@
 #include "xbase/ntx_index.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "xbase/error.h"
+#include "xbase/file_system.h"
 #include "xbase/key_batch.h"
 
 namespace dz::xbase {
@@ -27,6 +24,7 @@ constexpr std::size_t kUniqueOffset = 278;
 constexpr std::size_t kDescendOffset = 280;
 constexpr std::size_t kForOffset = 282;
 constexpr std::size_t kExpressionBytes = 256;
+constexpr std::size_t kPendingOffset = 1023;
 constexpr std::uint16_t kSignature = 0x0006;
 constexpr std::uint16_t kSignatureWithFor = 0x0007;
 // Far deeper than any real tree: a page holds at least two keys, so 64
@@ -106,25 +104,8 @@ struct Header {
   std::string for_condition;
   bool unique = false;
   bool descend = false;
-  Page raw{};  // kept so bytes we do not interpret survive a rewrite
-};
-
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    std::swap(fd_, o.fd_);
-    return *this;
-  }
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
+  bool pending = false;  // changes are under way (see NtxIndex::mark_pending)
+  Page raw{};            // kept so bytes we do not interpret survive a rewrite
 };
 
 }  // namespace
@@ -132,7 +113,7 @@ class Fd {
 class NtxIndex::Impl {
  public:
   std::filesystem::path path;
-  Fd fd;
+  std::unique_ptr<File> file;
   bool writable = false;
   Header header;
   std::uint32_t file_end = 0;  // whole pages only
@@ -147,12 +128,9 @@ class NtxIndex::Impl {
   // ---- header -------------------------------------------------------------
 
   void read_header() {
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) damaged(std::string("cannot read: ") + std::strerror(errno));
-    if (st.st_size < 2 * static_cast<off_t>(kPage))
-      damaged("too short for an index (" + std::to_string(st.st_size) + " bytes)");
-    file_end =
-        static_cast<std::uint32_t>(std::min<off_t>(st.st_size - st.st_size % kPage, 0xFFFFFC00));
+    const std::uint64_t size = file->size();
+    if (size < 2 * kPage) damaged("too short for an index (" + std::to_string(size) + " bytes)");
+    file_end = static_cast<std::uint32_t>(std::min<std::uint64_t>(size - size % kPage, 0xFFFFFC00));
     Header h;
     read_raw(0, h.raw);
     const unsigned char* p = h.raw.data();
@@ -183,6 +161,8 @@ class NtxIndex::Impl {
     h.unique = p[kUniqueOffset] != 0;
     h.descend = p[kDescendOffset] != 0;
     if (h.descend) damaged("descending order is not supported");
+    if (p[kPendingOffset] != 0)
+      damaged("left half-changed by a program that stopped, so it must be rebuilt");
     check_page_offset(h.root, "root page");
     if (h.free != 0) check_page_offset(h.free, "first free page");
     header = std::move(h);
@@ -212,6 +192,7 @@ class NtxIndex::Impl {
     std::memcpy(p + kExpressionOffset, header.expression.data(), header.expression.size());
     p[kUniqueOffset] = header.unique ? 1 : 0;
     p[kDescendOffset] = 0;
+    p[kPendingOffset] = header.pending ? 1 : 0;
     std::memset(p + kForOffset, 0, kExpressionBytes);
     std::memcpy(p + kForOffset, header.for_condition.data(), header.for_condition.size());
     write_raw(0, raw);
@@ -234,17 +215,11 @@ class NtxIndex::Impl {
   }
 
   void read_raw(std::uint32_t off, Page& raw) const {
-    const ssize_t n = ::pread(fd.get(), raw.data(), kPage, off);
-    if (n != static_cast<ssize_t>(kPage))
-      damaged(n < 0 ? std::string("cannot read: ") + std::strerror(errno)
-                    : page_name(off) + " is cut short");
+    file->read_exactly(off, reinterpret_cast<char*>(raw.data()), kPage, page_name(off));
   }
 
   void write_raw(std::uint32_t off, const Page& raw) {
-    const ssize_t n = ::pwrite(fd.get(), raw.data(), kPage, off);
-    if (n != static_cast<ssize_t>(kPage))
-      throw XbaseError(
-          path, std::string("cannot write: ") + (n < 0 ? std::strerror(errno) : "disk full"));
+    file->write_at(off, std::string_view(reinterpret_cast<const char*>(raw.data()), kPage));
   }
 
   int slots_base() const { return 2 + (header.max_items + 1) * 2; }
@@ -722,8 +697,15 @@ class NtxIndex::Impl {
     }
   }
 
+  void mark_pending() {
+    if (header.pending) return;
+    require_writable();
+    header.pending = true;
+    write_header();
+  }
+
   void flush() {
-    if (!header_dirty && dirty_pages.empty()) return;
+    if (!header_dirty && dirty_pages.empty() && !header.pending) return;
     if (broken) throw XbaseError(path, "not written after an earlier fault");
     Page raw;
     for (std::uint32_t off : dirty_pages) {
@@ -735,6 +717,7 @@ class NtxIndex::Impl {
     }
     dirty_pages.clear();
     ++header.version;
+    header.pending = false;
     write_header();
     header_dirty = false;
   }
@@ -871,13 +854,12 @@ NtxIndex::~NtxIndex() {
   }
 }
 
-std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool writable) {
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool writable,
+                                         FileSystem& files) {
   auto impl = std::make_unique<Impl>();
   impl->path = ntx;
   impl->writable = writable;
-  const int fd = ::open(ntx.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) throw XbaseError(ntx, std::string("cannot open: ") + std::strerror(errno));
-  impl->fd = Fd(fd);
+  impl->file = files.open(ntx, writable ? OpenMode::kReadWrite : OpenMode::kRead);
   impl->read_header();
   // The whole tree is checked once, so a damaged index is known before
   // anything trusts it (or writes to it).
@@ -891,7 +873,7 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool 
 
 std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std::string expression,
                                            std::string for_condition, bool unique, int key_decimals,
-                                           const KeyBatch& keys) {
+                                           const KeyBatch& keys, FileSystem& files) {
   const int key_size = keys.key_size();
   if (key_size < 1 || key_size > 256)
     throw XbaseError(ntx, "key size " + std::to_string(key_size) + " outside 1..256");
@@ -971,28 +953,19 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
   // Written beside the target and renamed over it, so a crash leaves the
   // old index or the new one, never half of one.
   std::filesystem::path temp = ntx;
-  temp += ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw XbaseError(ntx, std::string("cannot create: ") + std::strerror(errno));
-  impl->fd = Fd(fd);
+  temp += ".tmp" + std::to_string(std::random_device{}());
+  impl->file = files.open(temp, OpenMode::kCreate);
   try {
     impl->write_header();  // also fills h.raw
     std::memcpy(image.data(), h.raw.data(), kPage);
-    std::size_t done = 0;
-    while (done < image_size) {
-      const ssize_t w =
-          ::pwrite(fd, image.data() + done, image_size - done, static_cast<off_t>(done));
-      if (w <= 0) throw XbaseError(ntx, std::string("cannot write: ") + std::strerror(errno));
-      done += static_cast<std::size_t>(w);
-    }
-    if (::fsync(fd) != 0)
-      throw XbaseError(ntx, std::string("cannot write: ") + std::strerror(errno));
-    std::error_code ec;
-    std::filesystem::rename(temp, ntx, ec);
-    if (ec) throw XbaseError(ntx, "cannot replace: " + ec.message());
+    impl->file->write_at(0,
+                         std::string_view(reinterpret_cast<const char*>(image.data()), image_size));
+    impl->file->sync();
+    files.rename(temp, ntx);
+    impl->file->renamed_to(ntx);
   } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+    impl->file.reset();
+    remove_leftover(files, temp);
     throw;
   }
   return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(impl)));
@@ -1096,6 +1069,10 @@ bool NtxIndex::remove(const IndexEntry& entry) {
     impl_->broken = true;
     throw;
   }
+}
+
+void NtxIndex::mark_pending() {
+  impl_->mark_pending();
 }
 
 void NtxIndex::flush() {

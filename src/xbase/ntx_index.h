@@ -8,7 +8,8 @@
 //   (0 = none), u16 item size (key size + 8), u16 key size, u16 key
 //   decimals, u16 max items per page, u16 half page, 256 bytes key
 //   expression (NUL-terminated), at 278 u8 unique, at 280 u8 descend, at 282
-//   256 bytes FOR condition.
+//   256 bytes FOR condition, at 1023 u8 pending: 1 from mark_pending() to
+//   the next flush (other programs leave it 0).
 //   other pages: u16 item count, (max items + 1) u16 offsets of the items in
 //   page order, then the item slots: u32 left child page offset, u32 record
 //   number, key bytes. Item `count` holds only the rightmost child pointer.
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xbase/file_system.h"
 #include "xbase/key_batch.h"
 
 namespace dz::xbase {
@@ -46,7 +48,8 @@ class NtxIndex {
   // Throws XbaseError (naming the file and the fault) when the file cannot
   // be opened or its header or any page reached is damaged. A damaged file
   // is never written.
-  static std::unique_ptr<NtxIndex> open(const std::filesystem::path& ntx, bool writable);
+  static std::unique_ptr<NtxIndex> open(const std::filesystem::path& ntx, bool writable,
+                                        FileSystem& files = default_file_system());
 
   // Builds a new index of `keys` (any order; equal keys in record number
   // order, and for a unique index only the lowest record number of each
@@ -54,7 +57,8 @@ class NtxIndex {
   // writable.
   static std::unique_ptr<NtxIndex> create(const std::filesystem::path& ntx, std::string expression,
                                           std::string for_condition, bool unique, int key_decimals,
-                                          const KeyBatch& keys);
+                                          const KeyBatch& keys,
+                                          FileSystem& files = default_file_system());
 
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
@@ -96,9 +100,16 @@ class NtxIndex {
   bool insert(const IndexEntry& entry);
   bool remove(const IndexEntry& entry);
 
-  // Writes changed pages and the header with the version counter bumped.
-  // Nothing is written when nothing changed.
+  // Writes changed pages and the header with the version counter bumped
+  // (and the pending mark cleared). Nothing is written when nothing changed.
   void flush();
+
+  // Marks the file on disk as behind its table until the next flush(), for
+  // a table that writes records before their index changes reach the disk.
+  // A program that stops in between then leaves an index that open()
+  // refuses, to be rebuilt, instead of one that looks sound but lacks
+  // entries.
+  void mark_pending();
 
   // Re-reads the header; when another process has flushed since (the
   // version counter moved), cached pages are dropped. Returns true when the

@@ -1,20 +1,14 @@
 #include "xbase/table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "core/text.h"
 #include "xbase/dbf_file.h"
 #include "xbase/dbt_file.h"
-#include "xbase/file_lock.h"
+#include "xbase/file_system.h"
 #include "xbase/ntx_index.h"
 
 namespace dz::xbase {
@@ -44,56 +38,30 @@ fs::path temporary_for(const fs::path& file) {
   return file.parent_path() / ("~" + ascii_lower(file.filename().string()));
 }
 
-void copy_file_bytes(const fs::path& from, const fs::path& to, std::uint64_t length) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw XbaseError(from, std::string("cannot be read: ") + std::strerror(errno));
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
-    throw XbaseError(to, std::string("cannot be created: ") + std::strerror(errno));
+// True when another program has `file` open: it holds the open-mode lock.
+bool in_use(FileSystem& files, const fs::path& file) {
+  std::unique_ptr<File> opened;
+  try {
+    opened = open_for_update(files, file);
+  } catch (const FileAccessError&) {
+    return false;  // nothing there, or nothing anybody could have open
   }
-  std::string buffer(1 << 16, '\0');
-  std::uint64_t done = 0;
-  bool ok = true;
-  while (done < length) {
-    const ssize_t n =
-        ::read(in, buffer.data(), std::min<std::uint64_t>(buffer.size(), length - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    for (ssize_t w = 0; w < n;) {
-      const ssize_t k = ::write(out, buffer.data() + w, static_cast<std::size_t>(n - w));
-      if (k < 0 && errno == EINTR) continue;
-      if (k <= 0) {
-        ok = false;
-        break;
-      }
-      w += k;
-    }
-    if (!ok) break;
-    done += static_cast<std::uint64_t>(n);
+  try {
+    return !opened->try_lock(kOpenModeLockOffset, 1,
+                             opened->writable() ? LockKind::kWrite : LockKind::kRead);
+  } catch (const XbaseError&) {
+    return true;
   }
-  const int saved = errno;
-  if (ok && ::fsync(out) != 0) ok = false;
-  ::close(in);
-  ::close(out);
-  if (!ok) {
-    ::unlink(to.c_str());
-    throw XbaseError(to, std::string("cannot be written: ") + std::strerror(saved));
-  }
-}
-
-void rename_into_place(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0)
-    throw XbaseError(to, std::string("cannot be replaced: ") + std::strerror(errno));
 }
 
 // A field's bytes for a record of another structure (see append_from).
 std::string blank_field(const FieldDef& f) {
   return std::string(static_cast<std::size_t>(f.width), ' ');
+}
+
+// What an L field's byte means: T, t, Y and y are true, anything else false.
+bool logical_value(char c) {
+  return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
 // The text a field stands for when it moves to a field of another type.
@@ -104,7 +72,7 @@ std::string field_as_text(const FieldDef& f, std::string_view raw) {
       return std::string(trim(raw));
     case FieldType::kLogical: {
       const char c = raw.empty() ? ' ' : raw[0];
-      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
+      if (logical_value(c)) return "T";
       if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return "F";
       return "";
     }
@@ -183,14 +151,11 @@ struct Table::OpenIndex {
   std::unique_ptr<NtxIndex> ntx;
   KeyExpression key;
   std::optional<KeyExpression> condition;
-  int lock_fd = -1;  // a description of its own for the index lock (shared use)
+  std::unique_ptr<File> lock_file;  // an open file of its own for the index lock (shared use)
 
   OpenIndex(fs::path p, std::unique_ptr<NtxIndex> n, KeyExpression k,
             std::optional<KeyExpression> c)
       : path(std::move(p)), ntx(std::move(n)), key(std::move(k)), condition(std::move(c)) {}
-  ~OpenIndex() {
-    if (lock_fd >= 0) ::close(lock_fd);
-  }
 
   // The entry a record has in this index, nullopt when the condition
   // leaves it out.
@@ -208,7 +173,7 @@ struct Table::OpenIndex {
 class IndexGuard {
  public:
   IndexGuard(Table::OpenIndex& index, bool shared, LockKind kind)
-      : lock_(shared ? index.lock_fd : -1, kLockBase, 1, kind) {
+      : lock_(shared ? index.lock_file.get() : nullptr, kLockBase, 1, kind) {
     if (shared) index.ntx->refresh();
   }
 
@@ -247,7 +212,7 @@ std::string_view Table::raw(int field) const {
 
 // ---------------------------------------------------------------- opening
 
-Table::OpenResult Table::open(const fs::path& dbf, Access access) {
+Table::OpenResult Table::open(const fs::path& dbf, Access access, FileSystem& files) {
   const fs::path file = resolve_file_name(with_extension(dbf, ".dbf"));
   OpenResult result{nullptr, OpenStatus::kOk, {}};
   auto fail = [&](OpenStatus status, std::string message) {
@@ -259,50 +224,44 @@ Table::OpenResult Table::open(const fs::path& dbf, Access access) {
   // A pack or a structure change elsewhere may rename a new file into place
   // between our open and our lock; then the lock guards the old file, so
   // open again.
-  int fd = -1;
-  bool read_only = false;
+  std::unique_ptr<File> opened;
   for (int attempt = 0;; ++attempt) {
-    fd = open_table_file(file, read_only);
-    if (fd < 0) {
-      if (errno == ENOENT) return fail(OpenStatus::kNotFound, "not found");
+    try {
+      opened = open_for_update(files, file);
+    } catch (const FileAccessError& e) {
+      if (e.reason() == FileAccessError::Reason::kNotFound)
+        return fail(OpenStatus::kNotFound, "not found");
       // Unreadable is reported as damaged so that nobody creates the table
       // anew over it.
-      return fail(OpenStatus::kDamaged, std::string("cannot be opened: ") + std::strerror(errno));
+      return fail(OpenStatus::kDamaged, e.fault());
     }
     const LockKind kind =
-        access == Access::kExclusive && !read_only ? LockKind::kWrite : LockKind::kRead;
+        access == Access::kExclusive && opened->writable() ? LockKind::kWrite : LockKind::kRead;
     bool locked = false;
     try {
-      locked = try_lock(fd, kOpenModeLockOffset, 1, kind);
-    } catch (const std::system_error& e) {
-      ::close(fd);
-      return fail(OpenStatus::kDamaged, std::string("cannot be locked: ") + e.what());
+      locked = opened->try_lock(kOpenModeLockOffset, 1, kind);
+    } catch (const XbaseError& e) {
+      return fail(OpenStatus::kDamaged, e.fault());
     }
-    if (!locked) {
-      ::close(fd);
-      return fail(OpenStatus::kInUse, "in use by another program");
-    }
-    struct stat opened, named;
-    if (::fstat(fd, &opened) == 0 && ::stat(file.c_str(), &named) == 0 &&
-        (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) && attempt < 10) {
-      ::close(fd);
-      continue;
-    }
+    if (!locked) return fail(OpenStatus::kInUse, "in use by another program");
+    if (!opened->is_named(file) && attempt < 10) continue;
     break;
   }
 
   std::unique_ptr<Table> table(new Table());
   table->path_ = file;
   table->access_ = access;
+  table->files_ = &files;
   try {
-    table->dbf_ = DbfFile::adopt(file, fd, read_only);
+    const bool read_only = !opened->writable();
+    table->dbf_ = DbfFile::adopt(std::move(opened));
     if (has_memo(table->structure())) {
       const fs::path dbt = resolve_file_name(fs::path(file).replace_extension(".dbt"));
       std::error_code ec;
       if (!fs::exists(dbt, ec))
         return fail(OpenStatus::kDamaged,
                     "its memo file " + dbt.filename().string() + " is missing");
-      table->dbt_ = DbtFile::open(dbt, read_only);
+      table->dbt_ = DbtFile::open(dbt, read_only, files);
     }
     table->go_top();
   } catch (const XbaseError& e) {
@@ -315,37 +274,21 @@ Table::OpenResult Table::open(const fs::path& dbf, Access access) {
   return result;
 }
 
-void Table::create(const fs::path& dbf, const Structure& structure) {
+void Table::create(const fs::path& dbf, const Structure& structure, FileSystem& files) {
   const fs::path file = resolve_file_name(with_extension(dbf, ".dbf"));
   if (const std::string fault = structure_fault(structure); !fault.empty())
     throw XbaseError(file, fault);
-  {
-    // Never replace a table somebody has open.
-    bool read_only = false;
-    const int fd = open_table_file(file, read_only);
-    if (fd >= 0) {
-      bool free = false;
-      try {
-        free = try_lock(fd, kOpenModeLockOffset, 1, read_only ? LockKind::kRead : LockKind::kWrite);
-      } catch (...) {
-      }
-      ::close(fd);
-      if (!free) throw XbaseError(file, "in use by another program");
-    }
-  }
+  if (in_use(files, file)) throw XbaseError(file, "in use by another program");
   const fs::path temp = temporary_for(file);
-  {
-    auto written = DbfFile::create(temp, structure);
-    written->sync();
-  }
+  DbfFile::create(files, temp, structure)->sync();
   if (has_memo(structure)) {
     const fs::path dbt = resolve_file_name(fs::path(file).replace_extension(".dbt"));
     const fs::path temp_dbt = temporary_for(dbt);
-    DbtFile::create(temp_dbt);
-    rename_into_place(temp_dbt, dbt);
+    DbtFile::create(temp_dbt, files);
+    files.rename(temp_dbt, dbt);
   }
-  rename_into_place(temp, file);
-  sync_directory(file.parent_path());
+  files.rename(temp, file);
+  files.sync_directory(file.parent_path());
 }
 
 // ---------------------------------------------------------------- records
@@ -421,6 +364,10 @@ void Table::begin_change() {
 
 void Table::flush_record() {
   if (!dirty_) return;
+  const bool shared = access_ == Access::kShared;
+  // In exclusive use the indexes reach the disk only at commit.
+  if (!shared)
+    for (auto& index : indexes_) index->ntx->mark_pending();
   const bool pending_append = pending_append_;
   cache_count_ = 0;
   dbf_->write_records(recno_, record_, pending_append);
@@ -430,7 +377,6 @@ void Table::flush_record() {
   } else {
     date_dirty_ = true;
   }
-  const bool shared = access_ == Access::kShared;
   for (std::size_t i = 0; i < indexes_.size(); ++i) {
     OpenIndex& index = *indexes_[i];
     const std::optional<std::string> now = index.entry_key(*this);
@@ -462,10 +408,8 @@ Value Table::get(int field) const {
       return Decimal::parse(text).value_or(Decimal());
     case FieldType::kDate:
       return Date::from_dbf(text).value_or(Date());
-    case FieldType::kLogical: {
-      const char c = text.empty() ? ' ' : text[0];
-      return c == 'T' || c == 't' || c == 'Y' || c == 'y';
-    }
+    case FieldType::kLogical:
+      return logical_value(text.empty() ? ' ' : text[0]);
     case FieldType::kMemo: {
       // Most records have no memo text; that needs no second look-up.
       const auto block = parse_memo_pointer(text);
@@ -523,14 +467,45 @@ void Table::put(int field, const Value& value) {
 }
 
 std::string Table::memo(int field) const {
-  const FieldDef& f = this->field(field);
-  if (f.type != FieldType::kMemo) return std::string(raw(field));
-  const auto block = parse_memo_pointer(raw(field));
+  if (this->field(field).type != FieldType::kMemo) return std::string(raw(field));
+  return memo_text(field, raw(field), recno_);
+}
+
+std::string Table::memo_text(int field, std::string_view pointer, std::uint32_t recno) const {
+  const auto block = parse_memo_pointer(pointer);
   if (!block)
-    throw XbaseError(path_, "record " + std::to_string(recno_) + ", field " + f.name +
-                                ": unreadable memo pointer");
+    throw XbaseError(path_, "record " + std::to_string(recno) + ", field " +
+                                this->field(field).name + ": unreadable memo pointer");
   if (*block == 0) return {};
   return dbt_->read(*block);
+}
+
+void Table::decode(RecordValues& into) const {
+  if (!layout_) layout_ = std::make_shared<const RecordLayout>(structure(), dbf_->header().offsets);
+  const RecordLayout& layout = *layout_;
+  if (into.layout_ != layout_) {
+    into.layout_ = layout_;
+    into.numbers_.assign(layout.numerics.size(), Decimal());
+    into.dates_.assign(layout.dates.size(), Date());
+    into.logicals_.assign(layout.logicals.size(), false);
+    into.memos_.assign(layout.memos, {});
+  }
+  into.table_ = this;
+  into.recno_ = recno_;
+  into.record_.assign(record_);
+  const std::string_view record = into.record_;
+  for (std::size_t k = 0; k < layout.numerics.size(); ++k) {
+    const auto [offset, width] = layout.numerics[k];
+    into.numbers_[k] = Decimal::parse(record.substr(offset, width)).value_or(Decimal());
+  }
+  for (std::size_t k = 0; k < layout.dates.size(); ++k) {
+    const auto [offset, width] = layout.dates[k];
+    into.dates_[k] = Date::from_dbf(record.substr(offset, width)).value_or(Date());
+  }
+  for (std::size_t k = 0; k < layout.logicals.size(); ++k) {
+    into.logicals_[k] = logical_value(record[layout.logicals[k].offset]);
+  }
+  for (auto& memo : into.memos_) memo.read = false;
 }
 
 void Table::set_memo(int field, std::string_view text) {
@@ -791,7 +766,7 @@ bool Table::append_locked() {
     append_blank();
     return true;
   }
-  if (!try_lock(dbf_->fd(), kLockBase, 1, LockKind::kWrite)) return false;
+  if (!dbf_->file().try_lock(kLockBase, 1, LockKind::kWrite)) return false;
   try {
     release_record_locks();
     const std::uint32_t recno = dbf_->read_record_count() + 1;
@@ -800,7 +775,7 @@ bool Table::append_locked() {
     dbf_->set_record_count(recno);
     dbf_->write_count();
     // Nobody can hold the lock of a record that did not exist.
-    if (try_lock(dbf_->fd(), kLockBase + recno, 1, LockKind::kWrite))
+    if (dbf_->file().try_lock(kLockBase + recno, 1, LockKind::kWrite))
       record_locks_.push_back(recno);
     append_here(recno);
   } catch (...) {
@@ -836,58 +811,98 @@ void Table::require_exclusive(const char* what) const {
 void Table::pack() {
   require_exclusive("pack");
   commit();
-  const DbfHeader& h = dbf_->header();
   const fs::path temp = temporary_for(path_);
   // The new file holds the exclusive open lock before it takes the table's
   // name, so nobody slips in between.
-  auto packed = DbfFile::create(temp, h.structure);
+  auto packed = DbfFile::create(*files_, temp, dbf_->header().structure);
   try {
-    const std::uint32_t count = record_count();
-    const std::uint32_t batch = std::max<std::uint32_t>(1, kBatchBytes / h.record_length);
-    std::string in(std::size_t{batch} * h.record_length, '\0');
-    std::string out;
-    std::uint32_t kept = 0;
-    for (std::uint32_t first = 1; first <= count; first += batch) {
-      const std::uint32_t n = std::min(batch, count - first + 1);
-      dbf_->read_records(first, n, in.data());
-      out.clear();
-      for (std::uint32_t k = 0; k < n; ++k) {
-        const std::string_view record(in.data() + std::size_t{k} * h.record_length,
-                                      h.record_length);
-        if (record[0] != '*') out.append(record);
-      }
-      if (!out.empty()) {
-        packed->write_records(kept + 1, out, true);
-        kept += static_cast<std::uint32_t>(out.size() / h.record_length);
-      }
-    }
-    packed->set_record_count(kept);
-    packed->write_count();
-    packed->sync();
+    copy_undeleted(*packed);
+    // The indexes name records by their old numbers. They go before the
+    // packed file takes the table's place, so that no moment leaves indexes
+    // on disk that look sound but point at the wrong records; a missing
+    // index is rebuilt by whoever opens the table next.
+    remove_index_files();
+    files_->rename(temp, path_);
   } catch (...) {
     packed.reset();
-    ::unlink(temp.c_str());
+    remove_leftover(*files_, temp);
+    restore_index_files();
     throw;
   }
-  rename_into_place(temp, path_);
-  sync_directory(path_.parent_path());
-  // The old file's descriptor (and its lock) goes; the new one keeps its lock.
-  const int fd = ::dup(packed->fd());
-  packed.reset();
-  if (fd < 0) throw XbaseError(path_, std::string("cannot be reopened: ") + std::strerror(errno));
+  files_->sync_directory(path_.parent_path());
+  // The old file (and its lock) goes; the new one keeps its lock.
+  std::unique_ptr<File> file = packed->release();
+  file->renamed_to(path_);
   cache_count_ = 0;
-  dbf_ = DbfFile::adopt(path_, fd, false);
-  rebuild_indexes();
+  dbf_ = DbfFile::adopt(std::move(file));
+  rebuild_or_close_indexes();
   go_top();
+}
+
+void Table::copy_undeleted(DbfFile& packed) const {
+  const DbfHeader& h = dbf_->header();
+  const std::uint32_t count = record_count();
+  const std::uint32_t batch = std::max<std::uint32_t>(1, kBatchBytes / h.record_length);
+  std::string in(std::size_t{batch} * h.record_length, '\0');
+  std::string out;
+  std::uint32_t kept = 0;
+  for (std::uint32_t first = 1; first <= count; first += batch) {
+    const std::uint32_t n = std::min(batch, count - first + 1);
+    dbf_->read_records(first, n, in.data());
+    out.clear();
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::string_view record(in.data() + std::size_t{k} * h.record_length, h.record_length);
+      if (record[0] != '*') out.append(record);
+    }
+    if (!out.empty()) {
+      packed.write_records(kept + 1, out, true);
+      kept += static_cast<std::uint32_t>(out.size() / h.record_length);
+    }
+  }
+  packed.set_record_count(kept);
+  packed.write_count();
+  packed.sync();
+}
+
+void Table::remove_index_files() {
+  for (const auto& index : indexes_) files_->remove(index->path);
+  if (!indexes_.empty()) files_->sync_directory(path_.parent_path());
+}
+
+void Table::rebuild_or_close_indexes() {
+  try {
+    rebuild_indexes();
+  } catch (...) {
+    // What is still open describes the records as they were.
+    indexes_.clear();
+    order_ = 0;
+    throw;
+  }
+}
+
+void Table::restore_index_files() noexcept {
+  try {
+    rebuild_indexes();
+  } catch (...) {
+    // Whatever is still missing is rebuilt when the table is next opened.
+  }
 }
 
 void Table::zap() {
   require_exclusive("zap");
   flush_record();
   cache_count_ = 0;
-  dbf_->truncate(0);
-  if (dbt_) dbt_->reset();
-  rebuild_indexes();
+  // As in pack: the indexes go first, so that none is left on disk naming
+  // records that are gone.
+  try {
+    remove_index_files();
+    dbf_->truncate(0);
+    if (dbt_) dbt_->reset();
+  } catch (...) {
+    restore_index_files();
+    throw;
+  }
+  rebuild_or_close_indexes();
   go_top();
 }
 
@@ -901,32 +916,28 @@ void Table::copy_to(const fs::path& dbf) const {
   const DbfHeader& h = dbf_->header();
   const std::uint64_t length = h.header_length + std::uint64_t{record_count()} * h.record_length;
   const fs::path temp = temporary_for(target);
-  copy_file_bytes(path_, temp, length);
-  {
+  copy_file(*files_, path_, temp, length);
+  try {
     // The count this copy holds, and its end mark.
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
-    std::string tail = "\x1A";
+    auto copy = files_->open(temp, OpenMode::kReadWrite);
     std::string count(4, '\0');
     const std::uint32_t n = record_count();
     for (int i = 0; i < 4; ++i) count[i] = static_cast<char>(n >> (8 * i));
-    const bool ok = fd >= 0 && ::pwrite(fd, tail.data(), 1, static_cast<off_t>(length)) == 1 &&
-                    ::pwrite(fd, count.data(), 4, 4) == 4 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!ok) {
-      ::unlink(temp.c_str());
-      throw XbaseError(target, "cannot be written");
-    }
+    copy->write_at(length, "\x1A");
+    copy->write_at(4, count);
+    copy->sync();
+  } catch (...) {
+    remove_leftover(*files_, temp);
+    throw;
   }
   if (dbt_) {
     const fs::path target_dbt = resolve_file_name(fs::path(target).replace_extension(".dbt"));
     const fs::path temp_dbt = temporary_for(target_dbt);
-    struct stat st;
-    if (::fstat(dbt_->fd(), &st) != 0) throw XbaseError(dbt_->path(), "cannot be examined");
-    copy_file_bytes(dbt_->path(), temp_dbt, static_cast<std::uint64_t>(st.st_size));
-    rename_into_place(temp_dbt, target_dbt);
+    copy_file(*files_, dbt_->path(), temp_dbt, dbt_->size());
+    files_->rename(temp_dbt, target_dbt);
   }
-  rename_into_place(temp, target);
-  sync_directory(target.parent_path());
+  files_->rename(temp, target);
+  files_->sync_directory(target.parent_path());
 }
 
 void Table::append_from(const Table& source) {
@@ -982,11 +993,11 @@ void Table::append_records(const Table& source, bool share_memo_blocks) {
   }
 }
 
-void Table::restructure(const fs::path& dbf, const Structure& structure) {
+void Table::restructure(const fs::path& dbf, const Structure& structure, FileSystem& files) {
   const fs::path file = resolve_file_name(with_extension(dbf, ".dbf"));
   if (const std::string fault = structure_fault(structure); !fault.empty())
     throw XbaseError(file, fault);
-  OpenResult old = open(file, Access::kExclusive);
+  OpenResult old = open(file, Access::kExclusive, files);
   if (old.status != OpenStatus::kOk) throw XbaseError(file, old.message);
   old.table->check_writable();
 
@@ -1002,29 +1013,26 @@ void Table::restructure(const fs::path& dbf, const Structure& structure) {
   const bool memo = has_memo(structure);
   try {
     if (memo) {
-      if (old.table->dbt_) {
-        struct stat st;
-        if (::fstat(old.table->dbt_->fd(), &st) != 0) throw XbaseError(dbt, "cannot be examined");
-        copy_file_bytes(dbt, temp_dbt, static_cast<std::uint64_t>(st.st_size));
-      } else {
-        DbtFile::create(temp_dbt);
-      }
+      if (old.table->dbt_)
+        copy_file(files, dbt, temp_dbt, old.table->dbt_->size());
+      else
+        DbtFile::create(temp_dbt, files);
     }
-    DbfFile::create(temp, structure).reset();
-    OpenResult fresh = open(temp, Access::kExclusive);
+    DbfFile::create(files, temp, structure).reset();
+    OpenResult fresh = open(temp, Access::kExclusive, files);
     if (fresh.status != OpenStatus::kOk) throw XbaseError(temp, fresh.message);
     fresh.table->append_records(*old.table, old.table->dbt_ != nullptr);
     fresh.table->commit();
     fresh.table->dbf_->sync();
     if (fresh.table->dbt_) fresh.table->dbt_->sync();
+    if (memo) files.rename(temp_dbt, dbt);
+    files.rename(temp, file);
   } catch (...) {
-    ::unlink(temp.c_str());
-    if (memo) ::unlink(temp_dbt.c_str());
+    remove_leftover(files, temp);
+    if (memo) remove_leftover(files, temp_dbt);
     throw;
   }
-  if (memo) rename_into_place(temp_dbt, dbt);
-  rename_into_place(temp, file);
-  sync_directory(file.parent_path());
+  files.sync_directory(file.parent_path());
 }
 
 // ---------------------------------------------------------------- indexes
@@ -1058,12 +1066,8 @@ std::unique_ptr<Table::OpenIndex> Table::compile_index(const fs::path& file,
                                  std::to_string(key.key_size()) + ")");
     auto index =
         std::make_unique<OpenIndex>(file, std::move(ntx), std::move(key), std::move(condition));
-    if (access_ == Access::kShared) {
-      bool read_only = false;  // a write lock needs a descriptor open for writing
-      index->lock_fd = open_table_file(file, read_only);
-      if (index->lock_fd < 0)
-        throw XbaseError(file, std::string("cannot be opened: ") + std::strerror(errno));
-    }
+    // A write lock needs the file open for writing.
+    if (access_ == Access::kShared) index->lock_file = open_for_update(*files_, file);
     return index;
   } catch (const std::invalid_argument& e) {
     throw XbaseError(file, std::string("key expression: ") + e.what());
@@ -1105,7 +1109,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
     keys.add(key.key(record), recno);
   });
   auto built = NtxIndex::create(file, std::string(expression), std::string(trim(for_condition)),
-                                unique, key.key_decimals(), keys);
+                                unique, key.key_decimals(), keys, *files_);
   indexes_.push_back(compile_index(file, std::move(built)));
   order_ = static_cast<int>(indexes_.size());
   go_top();
@@ -1114,7 +1118,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
 void Table::open_index(const fs::path& ntx) {
   flush_record();
   const fs::path file = resolve_file_name(with_extension(ntx, ".ntx"));
-  auto opened = NtxIndex::open(file, !dbf_->read_only());
+  auto opened = NtxIndex::open(file, !dbf_->read_only(), *files_);
   indexes_.push_back(compile_index(file, std::move(opened)));
   if (indexes_.size() == 1) order_ = 1;
 }
@@ -1140,9 +1144,10 @@ void Table::rebuild_indexes() {
     std::string condition = index.ntx->for_condition();
     const bool unique = index.ntx->unique();
     const int key_decimals = index.ntx->key_decimals();
-    index.ntx.reset();
+    // The old one stays until the new one is there: a table never holds an
+    // index that is not open.
     index.ntx = NtxIndex::create(index.path, std::move(expression), std::move(condition), unique,
-                                 key_decimals, keys[i]);
+                                 key_decimals, keys[i], *files_);
   }
 }
 
@@ -1173,7 +1178,7 @@ bool Table::record_locked() const {
 }
 
 void Table::unlock_range(std::uint64_t start, std::uint64_t length) {
-  xbase::unlock(dbf_->fd(), start, length);
+  dbf_->file().unlock(start, length);
 }
 
 void Table::release_record_locks() {
@@ -1187,7 +1192,7 @@ bool Table::lock_record() {
   if (access_ == Access::kExclusive || file_locked_) return true;
   if (record_locks_.size() == 1 && record_locks_[0] == recno_) return true;
   release_record_locks();
-  if (!try_lock(dbf_->fd(), kLockBase + recno_, 1, LockKind::kWrite)) return false;
+  if (!dbf_->file().try_lock(kLockBase + recno_, 1, LockKind::kWrite)) return false;
   record_locks_.push_back(recno_);
   load(recno_);  // what the last holder wrote
   return true;
@@ -1197,7 +1202,7 @@ bool Table::lock_file() {
   flush_record();
   if (access_ == Access::kExclusive || file_locked_) return true;
   release_record_locks();
-  if (!try_lock(dbf_->fd(), kLockBase, kFileLockLength, LockKind::kWrite)) return false;
+  if (!dbf_->file().try_lock(kLockBase, kFileLockLength, LockKind::kWrite)) return false;
   file_locked_ = true;
   if (!eof_) load(recno_);
   return true;

@@ -21,7 +21,9 @@
 #include "core/decimal.h"
 #include "core/file_names.h"
 #include "xbase/error.h"
+#include "xbase/file_system.h"
 #include "xbase/key_expr.h"
+#include "xbase/record_values.h"
 #include "xbase/structure.h"
 
 namespace dz::xbase {
@@ -56,17 +58,23 @@ class Table : public RecordSource {
     std::string message;  // names the file and the fault when not kOk
   };
 
+  // The table and everything it opens later (memo file, indexes, copies)
+  // reach their files through `files`, which must outlive it.
+  //
   // ".dbf" is added when the name has no extension. Never throws for a
   // missing, busy or damaged table: the status tells.
-  static OpenResult open(const std::filesystem::path& dbf, Access access);
+  static OpenResult open(const std::filesystem::path& dbf, Access access,
+                         FileSystem& files = default_file_system());
   // Writes an empty table (and its .dbt when there is a memo field) under a
   // lower-case name, replacing an existing one. Throws XbaseError.
-  static void create(const std::filesystem::path& dbf, const Structure& structure);
+  static void create(const std::filesystem::path& dbf, const Structure& structure,
+                     FileSystem& files = default_file_system());
   // Rewrites a table that nobody has open in a new structure: records are
   // carried over as append_from() does (deleted flags kept), the new file is
   // renamed into place, the memo file is only ever appended to. Open indexes
   // are not touched; the caller rebuilds them. Throws XbaseError.
-  static void restructure(const std::filesystem::path& dbf, const Structure& structure);
+  static void restructure(const std::filesystem::path& dbf, const Structure& structure,
+                          FileSystem& files = default_file_system());
 
   ~Table() override;
   Table(const Table&) = delete;
@@ -113,6 +121,10 @@ class Table : public RecordSource {
   void put(int field, const Value& value);
   void put(std::string_view name, const Value& value);
   std::string memo(int field) const;
+  // Every field of the current record at once, into storage the caller
+  // reuses from record to record (see record_values.h): the way for a scan
+  // that reads every field.
+  void decode(RecordValues& into) const;
   void set_memo(int field, std::string_view text);
   bool deleted() const;
   void mark_deleted();
@@ -126,7 +138,9 @@ class Table : public RecordSource {
   void commit();
   // pack and zap need exclusive use (or the file lock). pack writes the
   // remaining records to a new file renamed into place; both rebuild the
-  // open indexes and leave the table at the top.
+  // open indexes and leave the table at the top. A pack that fails leaves
+  // the table as it was; one interrupted after its rename leaves the open
+  // indexes missing rather than pointing at the old record numbers.
   void pack();
   void zap();
   void copy_structure_to(const std::filesystem::path& dbf) const;
@@ -164,6 +178,7 @@ class Table : public RecordSource {
  private:
   struct OpenIndex;
   friend class IndexGuard;
+  friend class RecordValues;
 
   Table();
   void load(std::uint32_t recno);
@@ -176,10 +191,16 @@ class Table : public RecordSource {
   void check_writable() const;
   void require_exclusive(const char* what) const;
   int field_or_throw(std::string_view name) const;
+  // The text a memo field's stored `pointer` names, in record `recno`.
+  std::string memo_text(int field, std::string_view pointer, std::uint32_t recno) const;
   void begin_change();
   void flush_record();
   void append_here(std::uint32_t recno);
   void append_records(const Table& source, bool share_memo_blocks);
+  void copy_undeleted(DbfFile& packed) const;
+  void remove_index_files();
+  void restore_index_files() noexcept;
+  void rebuild_or_close_indexes();
   void scan(const std::function<void(const RecordSource&, std::uint32_t)>& visit) const;
   std::unique_ptr<OpenIndex> compile_index(const std::filesystem::path& file,
                                            std::unique_ptr<NtxIndex> ntx) const;
@@ -189,8 +210,10 @@ class Table : public RecordSource {
 
   std::filesystem::path path_;
   Access access_ = Access::kExclusive;
+  FileSystem* files_ = nullptr;
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<DbtFile> dbt_;
+  mutable std::shared_ptr<const RecordLayout> layout_;  // made by the first decode
   std::vector<std::unique_ptr<OpenIndex>> indexes_;
   int order_ = 0;
   std::function<bool(const Table&)> filter_;

@@ -1,0 +1,60 @@
+#include "xbase/file_system.h"
+
+#include <algorithm>
+#include <string>
+
+namespace dz::xbase {
+
+void File::read_exactly(std::uint64_t offset, char* out, std::size_t length,
+                        const std::string& what) const {
+  if (read_at(offset, out, length) != length)
+    throw XbaseError(path_, what + " is cut short by the end of the file");
+}
+
+std::unique_ptr<File> open_for_update(FileSystem& files, const std::filesystem::path& file) {
+  try {
+    return files.open(file, OpenMode::kReadWrite);
+  } catch (const FileAccessError& e) {
+    if (e.reason() != FileAccessError::Reason::kDenied) throw;
+  }
+  return files.open(file, OpenMode::kRead);
+}
+
+void copy_file(FileSystem& files, const std::filesystem::path& from,
+               const std::filesystem::path& to, std::uint64_t length) {
+  const auto in = files.open(from, OpenMode::kRead);
+  auto out = files.open(to, OpenMode::kCreate);
+  try {
+    std::string buffer(1 << 16, '\0');
+    for (std::uint64_t done = 0; done < length;) {
+      const std::size_t n =
+          in->read_at(done, buffer.data(), std::min<std::uint64_t>(buffer.size(), length - done));
+      if (n == 0) break;
+      out->write_at(done, std::string_view(buffer.data(), n));
+      done += n;
+    }
+    out->sync();
+  } catch (...) {
+    out.reset();
+    remove_leftover(files, to);
+    throw;
+  }
+}
+
+void remove_leftover(FileSystem& files, const std::filesystem::path& file) noexcept {
+  try {
+    files.remove(file);
+  } catch (...) {
+  }
+}
+
+ScopedLock::ScopedLock(File* file, std::uint64_t start, std::uint64_t length, LockKind kind)
+    : file_(file), start_(start), length_(length) {
+  if (file_) file_->wait_lock(start_, length_, kind);
+}
+
+ScopedLock::~ScopedLock() {
+  if (file_) file_->unlock(start_, length_);
+}
+
+}  // namespace dz::xbase
