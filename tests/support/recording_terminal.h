@@ -16,8 +16,10 @@ class RecordingTerminal : public term::MemoryBackend {
   using MemoryBackend::MemoryBackend;
   struct Shown {
     std::vector<std::string> rows;  // code page 852
+    std::vector<std::string> utf8;  // the same rows as a real terminal shows them
     std::vector<std::vector<term::Attr>> attrs;
     std::string text(int row, int col, int len) const { return rows.at(row).substr(col, len); }
+    term::Attr attr(int row, int col) const { return attrs.at(row).at(col); }
     bool has(std::string_view text) const {
       for (const std::string& r : rows)
         if (r.find(text) != std::string::npos) return true;
@@ -30,6 +32,7 @@ class RecordingTerminal : public term::MemoryBackend {
     Shown s;
     for (int r = 0; r < rows(); ++r) {
       s.rows.push_back(row_text(r));
+      s.utf8.push_back(row_utf8(r));
       s.attrs.emplace_back();
       for (int c = 0; c < cols(); ++c) s.attrs.back().push_back(attr(r, c));
     }
