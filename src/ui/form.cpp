@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/text.h"
-
 namespace dz::ui {
 
 using term::Key;
