@@ -1,8 +1,6 @@
 // The record browse over a table of the engine: the table's current order,
-// its filter, and columns showing its fields.
-//
-// Header-only, so the user interface library itself does not depend on the
-// table engine; the code that browses a table links the engine anyway.
+// its filter, and columns showing its fields. The browse itself (browse.h)
+// knows only its source; this is where the user interface meets the engine.
 #pragma once
 
 #include <cstdint>

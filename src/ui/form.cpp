@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/text.h"
-#include "ui/pick_list.h"
-#include "ui/popup_calendar.h"
-
 namespace dz::ui {
 
 using term::Key;
@@ -378,49 +374,6 @@ ReadResult display_pass(Form& form) {
   ReadResult result = form.read();
   console.flush_keys();
   return result;
-}
-
-Reader value_list_reader(std::vector<std::string> entries) {
-  return [entries = std::move(entries)](FieldReader& reader) {
-    term::Bindings& bindings = reader.console().bindings();
-    term::KeyAction f1 = bindings.remove(key::kF1);
-    const FieldExit exit = reader.run([&](FieldReader& r, Key k) {
-      if (k != key::kF1 || entries.empty()) return false;
-      const std::optional<Value> now = r.edit().value();
-      if (!now || now->index() != 0) return true;
-      const std::string& text = std::get<std::string>(*now);
-      const KitState& state = r.form().kit().state();
-      std::vector<PickEntry> list;
-      int start = 1;
-      std::size_t widest = 1;
-      const std::string_view typed = trim(text);
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        list.push_back({entries[i], true});
-        widest = std::max(widest, entries[i].size());
-        if (start == 1 && !typed.empty() && xbase_equals(entries[i], typed))
-          start = static_cast<int>(i) + 1;
-      }
-      PickListOptions o;
-      const FormField& f = r.field();
-      o.top = std::min(f.row + 1, state.MXS - 1);
-      o.bottom = std::min(o.top + static_cast<int>(list.size()) - 1, state.MXS - 1);
-      o.left = std::min(f.col, std::max(state.MXO - static_cast<int>(widest) + 1, 0));
-      o.right = std::min(o.left + static_cast<int>(widest) - 1, state.MXO);
-      o.start = start;
-      o.variable = f.var ? f.var->name() : std::string();
-      term::Screen& s = r.form().kit().screen();
-      const term::ScreenArea under = s.save(o.top, o.left, o.bottom, o.right);
-      const int chosen = pick_list(r.console(), list, o);
-      s.restore(under);
-      if (chosen > 0) {
-        r.set(pad_right(entries[chosen - 1], text.size()));
-        r.leave(FieldExit::kEnter);
-      }
-      return true;
-    });
-    if (f1) bindings.set(key::kF1, std::move(f1));
-    return exit;
-  };
 }
 
 }  // namespace dz::ui

@@ -202,4 +202,16 @@ ReadResult display_pass(Form& form);
 // entry's first characters into the field and leaves it as Enter does.
 Reader value_list_reader(std::vector<std::string> entries);
 
+// The reader of a date field, which every date field gets unless it brings
+// its own: F1, or Enter while the typed text is no valid date, opens the
+// pop-up calendar (popup_calendar.h) under or above the field; a date chosen
+// there goes into the field and leaves it as Enter would, Esc there puts back
+// what the field held when its editing began and keeps the cursor in it. F1
+// is unbound while the field has the cursor and bound again as it was
+// afterwards.
+FieldExit GETCALENDARREADER(FieldReader& reader);
+inline Reader calendar_reader() {
+  return GETCALENDARREADER;
+}
+
 }  // namespace dz::ui

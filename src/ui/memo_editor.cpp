@@ -7,7 +7,7 @@
 #include "core/text.h"
 #include "term/screen.h"
 #include "ui/form.h"
-#include "ui/reade.h"
+#include "ui/procedures.h"
 
 namespace dz::ui {
 

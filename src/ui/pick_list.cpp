@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
-#include "ui/reade.h"
+#include "ui/procedures.h"
 
 namespace dz::ui {
 

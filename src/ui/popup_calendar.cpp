@@ -248,34 +248,4 @@ void calendar_key_panel(term::Console& console) {
   }
 }
 
-FieldExit GETCALENDARREADER(FieldReader& reader) {
-  if (!std::holds_alternative<Date>(reader.edit().original())) return reader.run();
-  term::Bindings& bindings = reader.console().bindings();
-  term::KeyAction help = bindings.remove(key::kF1);
-  struct Rebind {
-    term::Bindings& bindings;
-    term::KeyAction& help;
-    ~Rebind() {
-      if (help) bindings.set(key::kF1, std::move(help));
-    }
-  } rebind{bindings, help};
-
-  return reader.run([](FieldReader& r, Key k) {
-    const bool invalid = !r.edit().value().has_value();
-    if (k != key::kF1 && !(k == key::kEnter && invalid)) return false;
-    const FormField& field = r.field();
-    const CalendarPlace place = calendar_place(field.row, field.col);
-    const Date start = std::get<Date>(r.edit().original());
-    bool escaped = false;
-    const Date chosen = POPUPCAL(r.console(), place.top, place.left, start, escaped);
-    if (escaped) {
-      r.edit().undo();
-    } else {
-      r.set(Value(chosen));
-      r.leave(FieldExit::kEnter);
-    }
-    return true;
-  });
-}
-
 }  // namespace dz::ui

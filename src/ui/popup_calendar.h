@@ -1,17 +1,11 @@
-// The pop-up month calendar and the reader of date fields that opens it.
-//
-// Every date field of the program is read through GETCALENDARREADER: F1, or
-// Enter while the typed text is no valid date, opens the calendar under or
-// above the field; a date chosen there goes into the field and leaves it as
-// Enter would, Esc there puts back what the field held when its editing
-// began and keeps the cursor in it.
+// The pop-up month calendar. It knows nothing of forms: the reader of date
+// fields that opens it (GETCALENDARREADER) belongs to the form (form.h).
 #pragma once
 
 #include <functional>
 
 #include "core/date.h"
 #include "term/console.h"
-#include "ui/form.h"
 
 namespace dz::ui {
 
@@ -38,12 +32,5 @@ Date POPUPCAL(term::Console& console, int top, int left, Date start, bool& escap
 
 // The calendar's key panel; waits for Esc or F1 and restores the screen.
 void calendar_key_panel(term::Console& console);
-
-// The reader of a date field (for FormField::reader). F1 is unbound while
-// the field has the cursor and bound again as it was afterwards.
-FieldExit GETCALENDARREADER(FieldReader& reader);
-inline Reader calendar_reader() {
-  return GETCALENDARREADER;
-}
 
 }  // namespace dz::ui

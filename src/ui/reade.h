@@ -5,21 +5,12 @@
 // back into the field it was in, with the field's content unchanged.
 #pragma once
 
-#include <string_view>
-
 #include "term/keyboard.h"
 #include "ui/form.h"
 #include "ui/kit.h"
+#include "ui/procedures.h"
 
 namespace dz::ui {
-
-// The operations that read keys while a guarded read may be running; KIKI
-// leaves Esc to them (the memo editor gets Ctrl-W, which keeps its text).
-inline constexpr std::string_view kProcHelp = "HELP";
-inline constexpr std::string_view kProcBrowse = "DBEDIT";
-inline constexpr std::string_view kProcPickList = "ACHOICE";
-inline constexpr std::string_view kProcKiki = "KIKI";
-inline constexpr std::string_view kProcMemoEdit = "MEMOEDIT";
 
 // Reads the form's pending fields with Esc enabled and bound to KIKI. True
 // when the form ended through Esc and the user confirmed leaving (ESC "I").

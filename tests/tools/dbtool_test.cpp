@@ -7,14 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/hungord.h"
+#include "support/file_bytes.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
 #include "xbase/ntx_index.h"
-#include "xbase/ntx_test_support.h"
 #include "xbase/table.h"
 
 extern char** environ;
@@ -22,7 +28,7 @@ extern char** environ;
 namespace dz::xbase {
 namespace {
 
-using namespace testing;
+using namespace dz::testing;
 namespace fs = std::filesystem;
 
 struct Result {
@@ -66,11 +72,6 @@ Result dbtool(const fs::path& dir, std::vector<std::string> args) {
   return r;
 }
 
-struct FixtureIndex {
-  const char* table;
-  const char* index;
-};
-
 constexpr FixtureIndex kIndexes[] = {
     {"adoelsz", "ado1"},  {"adoelsz", "amer"},  {"cefre", "cef"},
     {"divavo", "bfozav"}, {"divavo", "bfozbf"}, {"divavo", "bfozsz"},
@@ -84,11 +85,11 @@ class DbtoolTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(fixture_dir())) {
       const auto ext = e.path().extension();
       if (ext == ".dbf" || ext == ".dbt" || ext == ".ntx")
-        dir_.copy_fixture(e.path().filename().string());
+        copy_fixture(dir_.path(), e.path().filename().string());
     }
   }
   Result run(std::vector<std::string> args) { return dbtool(dir_.path(), std::move(args)); }
-  TempDir dir_;
+  TempDir dir_{"dz-dbtool"};
 };
 
 std::vector<std::string> first_column(const std::vector<std::string>& lines) {
@@ -118,9 +119,7 @@ TEST_F(DbtoolTest, DumpInIndexOrderFollowsTheRecordedOrder) {
     const Result r = run(
         {"dump", std::string(f.table) + ".dbf", "--order", std::string(f.index) + ".ntx", "--csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto order =
-        read_order(fixture_dir() / (std::string(f.table) + ".order." + f.index + ".txt"));
-    EXPECT_EQ(first_column(r.lines()), as_strings(order.records));
+    EXPECT_EQ(first_column(r.lines()), as_strings(read_order(f).records));
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/cp852.h"
-#include "term/memory_backend.h"
+#include "support/recording_terminal.h"
 #include "ui/form.h"
 #include "ui/kit.h"
 #include "ui/memo_editor.h"
@@ -17,23 +17,11 @@ namespace {
 
 namespace key = term::key;
 
-// What the screen showed each time the program waited for a key.
-struct Snapshot {
-  std::string row12, row14;
-  term::Attr yes, no, frame;
-};
-
-struct SnapshotTerminal : term::MemoryBackend {
-  using MemoryBackend::MemoryBackend;
-  std::vector<Snapshot> waits;
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    waits.push_back({row_text(12), row_text(14), attr(14, 32), attr(14, 41), attr(9, 20)});
-    return MemoryBackend::read(timeout_ms);
-  }
-};
+using dz::testing::RecordingTerminal;
+using Shown = RecordingTerminal::Shown;
 
 struct ReadeTest : ::testing::Test {
-  SnapshotTerminal term{25, 80};
+  RecordingTerminal term{25, 80};
   term::Console console{term, 25, 80};
   Kit kit{console};
   std::string first = "abc", second = "def";
@@ -50,9 +38,9 @@ struct ReadeTest : ::testing::Test {
     return READE(form);
   }
   // The wait in which the question was on the screen.
-  std::optional<Snapshot> question() const {
-    for (const Snapshot& s : term.waits)
-      if (s.row12.find("Vissza a menühöz:"_cp) != std::string::npos) return s;
+  std::optional<Shown> question() const {
+    for (const Shown& s : term.shown)
+      if (s.rows.at(12).find("Vissza a menühöz:"_cp) != std::string::npos) return s;
     return std::nullopt;
   }
 };
@@ -69,13 +57,13 @@ TEST_F(ReadeTest, NemReturnsToTheFieldWithItsContentUnchanged) {
   EXPECT_EQ(second, "xyf");
   EXPECT_EQ(form_flags().ESC, " ");
 
-  const std::optional<Snapshot> q = question();
+  const std::optional<Shown> q = question();
   ASSERT_TRUE(q);
-  EXPECT_EQ(q->row14.substr(32, 7), " Igen  "_cp);
-  EXPECT_EQ(q->row14.substr(41, 6), " Nem  "_cp);
-  EXPECT_EQ(q->no, kit.state().SZINKERD.set.enhanced());  // " Nem  " highlighted
-  EXPECT_EQ(q->yes, kit.state().SZINKERD.set.standard());
-  EXPECT_EQ(q->frame, term::parse_attr("gr+/r"));
+  EXPECT_EQ(q->text(14, 32, 7), " Igen  "_cp);
+  EXPECT_EQ(q->text(14, 41, 6), " Nem  "_cp);
+  EXPECT_EQ(q->attr(14, 41), kit.state().SZINKERD.set.enhanced());  // " Nem  " highlighted
+  EXPECT_EQ(q->attr(14, 32), kit.state().SZINKERD.set.standard());
+  EXPECT_EQ(q->attr(9, 20), term::parse_attr("gr+/r"));
   // The saved area came back.
   EXPECT_EQ(kit.screen().text(12, 31, 18), "under the question");
 }

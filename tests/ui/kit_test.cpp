@@ -5,7 +5,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
-#include "term/memory_backend.h"
+#include "support/recording_terminal.h"
 #include "ui/menu.h"
 
 namespace dz::ui {
@@ -17,16 +17,7 @@ using term::key::kEsc;
 using term::key::kLeft;
 using term::key::kRight;
 
-// Remembers the message row each time the program waits for a key, to see
-// what was on the screen during a wait.
-struct RecordingTerminal : term::MemoryBackend {
-  using MemoryBackend::MemoryBackend;
-  std::vector<std::string> message_rows;
-  std::optional<term::KeyEvent> read(int timeout_ms) override {
-    message_rows.push_back(row_utf8(rows() - 1));
-    return MemoryBackend::read(timeout_ms);
-  }
-};
+using dz::testing::RecordingTerminal;
 
 struct KitTest : ::testing::Test {
   RecordingTerminal term{25, 80};
@@ -38,6 +29,8 @@ struct KitTest : ::testing::Test {
     console.refresh();
     return term.row_utf8(r);
   }
+  // The message row as it was during the program's `wait`-th wait for a key.
+  const std::string& message_row(std::size_t wait) const { return term.shown.at(wait).utf8(24); }
   term::Attr attr(int r, int c) {
     console.refresh();
     return term.attr(r, c);
@@ -245,12 +238,11 @@ TEST_F(KitTest, AltCCopiesTheActiveFieldAndShowsTheClipboard) {
     FieldValue value = c.value;
     if (auto* s = std::get_if<std::string>(&value)) *s = utf8_to_cp852(*s);
     v.active_field = [value] { return value; };
-    term.message_rows.clear();
+    term.shown.clear();
     term.type({term::key::kAltC, 'x', kEnter});  // 'x' ends the one-second wait
     EXPECT_EQ(console.wait_key().key, kEnter);
     EXPECT_EQ(cp852_to_utf8(console.clipboard()), c.want);
-    EXPECT_TRUE(term.message_rows.at(1).starts_with("A vágólap: " + c.want + " "))
-        << term.message_rows.at(1);
+    EXPECT_TRUE(message_row(1).starts_with("A vágólap: " + c.want + " ")) << message_row(1);
     EXPECT_EQ(row(24), std::string(80, ' '));  // the row comes back
   }
   // A logical field, or no field at all, leaves the clipboard alone.
@@ -275,11 +267,11 @@ TEST_F(KitTest, PopUpMessageBeepsWaitsAndClears) {
   EXPECT_EQ(term.sounds(), (std::vector<std::pair<int, int>>{{200, 4}}));
   EXPECT_EQ(term.keys_left(), 0u);  // it waited for the key
 
-  term.message_rows.clear();
+  term.shown.clear();
   term.type(kEnter);
   kit.ALU(std::string(100, 'z'));
-  EXPECT_EQ(term.message_rows.back(), std::string(80, 'z'));  // cut at the edge
-  EXPECT_EQ(term.attr(24, 0), 0x02);                          // SZINKERET
+  EXPECT_EQ(term.shown.back().utf8(24), std::string(80, 'z'));  // cut at the edge
+  EXPECT_EQ(term.attr(24, 0), 0x02);                               // SZINKERET
   EXPECT_EQ(row(24), std::string(80, ' '));
 
   // A click dismisses it too.

@@ -3,6 +3,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "support/recording_terminal.h"
 #include "term/memory_backend.h"
 #include "ui/alert.h"
 #include "ui/menu.h"
@@ -67,22 +68,15 @@ TEST_F(WidgetTest, MenuShowsMessagesCentredAndLightsTheChoice) {
   EXPECT_EQ(term.row_text(24), std::string(80, '-'));  // the message row comes back
 
   // While an item is lit its message is centred on the row.
-  struct Spy : term::MemoryBackend {
-    using MemoryBackend::MemoryBackend;
-    std::vector<std::string> rows;
-    std::optional<term::KeyEvent> read(int t) override {
-      rows.push_back(row_utf8(24));
-      return MemoryBackend::read(t);
-    }
-  } spy(25, 80);
+  dz::testing::RecordingTerminal spy(25, 80);
   term::Console con(spy, 25, 80);
   Menu m2 = vertical();
   spy.type({key::kDown, key::kDown, key::kEsc});
   EXPECT_EQ(m2.run(con, 1), 0);
-  ASSERT_EQ(spy.rows.size(), 3u);
-  EXPECT_EQ(spy.rows[0], std::string(35, ' ') + "Új rekord" + std::string(36, ' '));
-  EXPECT_EQ(spy.rows[1], std::string(80, ' '));
-  EXPECT_EQ(spy.rows[2].find("Vissza"), 37u);
+  ASSERT_EQ(spy.shown.size(), 3u);
+  EXPECT_EQ(spy.shown[0].utf8(24), std::string(35, ' ') + "Új rekord" + std::string(36, ' '));
+  EXPECT_EQ(spy.shown[1].utf8(24), std::string(80, ' '));
+  EXPECT_EQ(spy.shown[2].utf8(24).find("Vissza"), 37u);
 }
 
 TEST_F(WidgetTest, PickListSkipsDisabledEntriesAndScrolls) {
@@ -157,19 +151,13 @@ TEST_F(WidgetTest, AlertOffersButtonsAndRestoresTheScreen) {
               c.want);
   }
   // While it waits: the message centred in a box, the buttons below it.
-  struct Spy : term::MemoryBackend {
-    using MemoryBackend::MemoryBackend;
-    std::vector<std::string> screen;
-    std::optional<term::KeyEvent> read(int t) override {
-      for (int r = 0; r < rows(); ++r) screen.push_back(row_utf8(r));
-      return MemoryBackend::read(t);
-    }
-  } spy(25, 80);
+  dz::testing::RecordingTerminal spy(25, 80);
   term::Console con(spy, 25, 80);
   spy.type(key::kEsc);
   alert(con, "Első sor;második"_cp, {"Quit", "Retry"});
   std::string all;
-  for (const auto& r : spy.screen) all += r + "\n";
+  for (const auto& shown : spy.shown)
+    for (const auto& r : shown.utf8_rows) all += r + "\n";
   EXPECT_NE(all.find("│    Első sor     │"), std::string::npos) << all;
   EXPECT_NE(all.find("│  Quit    Retry  │"), std::string::npos) << all;
   EXPECT_EQ(console.screen().row_text(12), std::string(80, '.'));
