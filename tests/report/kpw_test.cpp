@@ -285,7 +285,8 @@ TEST_F(KpwTest, TakesTheSwitchesHoweverTheCommandLineWasSplit) {
     ASSERT_TRUE(fs::exists(dir_ / c.pdf));
     EXPECT_EQ(page_lines(text_of(c.pdf)),
               (std::vector<std::vector<std::string>>{{"Egy sor szöveg"}}));
-    const Word* w = geometry_of(c.pdf).find("szöveg");
+    const auto geometry = geometry_of(c.pdf);
+    const Word* w = geometry.find("szöveg");
     ASSERT_NE(w, nullptr);
     EXPECT_NEAR(w->advance(), c.advance, 0.01);
     fs::remove(dir_ / c.pdf);
