@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "data/access.h"
 #include "data/catalogue.h"
+#include "data/field_text.h"
 #include "data/indexes.h"
 #include "data/record_ops.h"
 #include "data/struk.h"
@@ -51,12 +52,6 @@ std::string cp852_from_path(const fs::path& p) {
 bool file_exists(const fs::path& file) {
   std::error_code ec;
   return fs::is_regular_file(xbase::resolve_file_name(file), ec);
-}
-
-std::string text_of(const Table& t, std::string_view field) {
-  const int i = t.field_index(field);
-  if (i < 0) return {};
-  return std::string(t.raw(i));
 }
 
 class Startup {
@@ -484,7 +479,7 @@ bool Startup::open_tables() {
   if (!cikk) return false;
   cikk->set_order(1);
   cikk->go_top();
-  s_.year.XME = text_of(*cikk, "ME");
+  s_.year.XME = data::field_text(*cikk, "ME");
 
   // The constants of the year.
   Table* konst = open_year_table_indexed("konst", 1, MATAT, false);

@@ -2,26 +2,23 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "data/field_text.h"
 
 namespace dz::session {
 
 namespace {
 
-std::string field_text(const xbase::RecordSource& record, std::string_view name) {
-  const int i = record.field_index(name);
-  if (i < 0) return {};
-  return std::string(trim(record.raw(i)));
-}
+using data::trimmed_text;
 
 StreetParts parts_of(const xbase::RecordSource& record, std::string_view street_field) {
   StreetParts p;
-  p.street = field_text(record, street_field);
-  p.kind = field_text(record, "KOZTERJ");
-  p.house = field_text(record, "HAZSZAM");
-  p.building = field_text(record, "EPUL");
-  p.staircase = field_text(record, "LEP");
-  p.floor = field_text(record, "EM");
-  p.door = field_text(record, "AJTO");
+  p.street = trimmed_text(record, street_field);
+  p.kind = trimmed_text(record, "KOZTERJ");
+  p.house = trimmed_text(record, "HAZSZAM");
+  p.building = trimmed_text(record, "EPUL");
+  p.staircase = trimmed_text(record, "LEP");
+  p.floor = trimmed_text(record, "EM");
+  p.door = trimmed_text(record, "AJTO");
   return p;
 }
 

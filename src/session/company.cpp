@@ -5,20 +5,17 @@
 
 #include "core/decimal.h"
 #include "core/text.h"
+#include "data/field_text.h"
 #include "session/address.h"
 
 namespace dz::session {
 
 namespace {
 
-std::string text_of(const xbase::Table& t, std::string_view field) {
-  const int i = t.field_index(field);
-  if (i < 0) return {};
-  return std::string(t.raw(i));
-}
+using data::field_text;
 
 std::string trimmed(const xbase::Table& t, std::string_view field) {
-  return std::string(trim(text_of(t, field)));
+  return data::trimmed_text(t, field);
 }
 
 int number_of(const xbase::Table& t, std::string_view field) {
@@ -37,7 +34,7 @@ std::pair<std::string, std::string> split_last_word(std::string_view text) {
 }
 
 void read_address(Company& c, const xbase::Table& t) {
-  c.CEGIRSZAM = text_of(t, "IRSZAM");
+  c.CEGIRSZAM = field_text(t, "IRSZAM");
   c.CEGHELY = trimmed(t, "HELY");
   c.CEGUTCA = trimmed(t, "UT");
   c.CEGKERUL = trimmed(t, "KERUL");
@@ -52,7 +49,7 @@ void read_address(Company& c, const xbase::Table& t) {
 }
 
 void read_premises(Company& c, const xbase::Table& t) {
-  c.TIR = text_of(t, "TELIR");
+  c.TIR = field_text(t, "TELIR");
   c.TH = trimmed(t, "TELEP");
   c.TU = trimmed(t, "TELEPUT");
   std::string rest;
@@ -61,13 +58,13 @@ void read_premises(Company& c, const xbase::Table& t) {
 }
 
 void read_accounts(Company& c, const xbase::Table& t) {
-  c.CBANKSZLA = c.CBANKSZ1 = text_of(t, "BANKSZ1");
+  c.CBANKSZLA = c.CBANKSZ1 = field_text(t, "BANKSZ1");
   c.CEGBANK = c.CB1 = trimmed(t, "BANK1");
-  c.CIBAN = c.CIBAN1 = text_of(t, "IBAN1");
+  c.CIBAN = c.CIBAN1 = field_text(t, "IBAN1");
   c.CSWI = c.CSW1 = trimmed(t, "SWIFT");
-  c.CBANKSZ2 = text_of(t, "BANKSZ2");
+  c.CBANKSZ2 = field_text(t, "BANKSZ2");
   c.CB2 = trimmed(t, "BANK2");
-  c.CIBAN2 = text_of(t, "IBAN2");
+  c.CIBAN2 = field_text(t, "IBAN2");
   c.CSW2 = trimmed(t, "SWIFT2");
 }
 
@@ -80,18 +77,18 @@ Company company_of(const xbase::Table& t) {
   read_address(c, t);
   read_premises(c, t);
   c.CTEL = trimmed(t, "TELEFON");
-  c.CEGADO = text_of(t, "ADOSZ");
+  c.CEGADO = field_text(t, "ADOSZ");
   c.CJOVENG = c.CJOVED = trimmed(t, "CJOV");
   c.CEVALL = trimmed(t, "CEGYV");
-  c.CKISAD = text_of(t, "CKISA");
-  c.CPFELSZ = text_of(t, "CPFEL");
+  c.CKISAD = field_text(t, "CKISA");
+  c.CPFELSZ = field_text(t, "CPFEL");
   c.CEVNEVE = trimmed(t, "CEVNEV");
   read_accounts(c, t);
   c.CW = trimmed(t, "CCW");
   c.KSOR = std::max(number_of(t, "CKSOR"), 2);
   c.ESOR = number_of(t, "CESOR");
-  c.CKMSZ1 = text_of(t, "KMSZ1");
-  c.CKMSZ2 = text_of(t, "KMSZ2");
+  c.CKMSZ1 = field_text(t, "KMSZ1");
+  c.CKMSZ2 = field_text(t, "KMSZ2");
   return c;
 }
 

@@ -2,28 +2,23 @@
 
 #include "core/text.h"
 #include "data/access.h"
+#include "data/field_text.h"
 #include "xbase/table.h"
 
 namespace dz::session {
 
 namespace {
 
-std::string text_of(const xbase::Table& t, std::string_view field) {
-  const int i = t.field_index(field);
-  if (i < 0) return {};
-  return std::string(t.raw(i));
-}
-
 bool valid_in(const xbase::Table& t, const std::string& MUEV) {
-  const std::string_view vege = trim(text_of(t, "VEGE"));
-  return (vege.empty() || vege >= MUEV) && trim(text_of(t, "MK")) != "KH";
+  const std::string_view vege = trim(data::field_text(t, "VEGE"));
+  return (vege.empty() || vege >= MUEV) && trim(data::field_text(t, "MK")) != "KH";
 }
 
 VatKey key_of(const xbase::Table& t) {
   VatKey key;
-  key.KAFAKULCS = text_of(t, "MK") + " " + text_of(t, "LEIRAS");
-  key.KHVK = text_of(t, "HVK").find('V') != std::string::npos;
-  key.KVCASE = text_of(t, "VATCASE");
+  key.KAFAKULCS = data::field_text(t, "MK") + " " + data::field_text(t, "LEIRAS");
+  key.KHVK = data::field_text(t, "HVK").find('V') != std::string::npos;
+  key.KVCASE = data::field_text(t, "VATCASE");
   return key;
 }
 
