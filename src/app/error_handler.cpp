@@ -82,12 +82,9 @@ ErrorAnswer ErrorHandler::handle(const ErrorInfo& error, const std::vector<CallF
                              {std::string("Ujra próbálja"_cp), std::string("Kilépés"_cp)});
       if (choice == 1) return ErrorAnswer::kRetry;
       if (choice == 2) {
-        std::error_code ec;
         if (session_) {
           session_->data.areas.close_all();
-          fs::remove(xbase::resolve_file_name(session_->paths.year / "gond.baj"), ec);
-        } else {
-          fs::remove(xbase::resolve_file_name(options_.report_dir / "gond.baj"), ec);
+          session_->marker.remove();
         }
         if (options_.terminate) options_.terminate(0);
         throw ProgramEnd{0};

@@ -32,8 +32,7 @@ void complete_run_log(Session& s) {
 }  // namespace
 
 void exit_program(Session& s) {
-  std::error_code ec;
-  fs::remove(xbase::resolve_file_name(s.paths.year / "gond.baj"), ec);
+  s.marker.remove();
   term::Screen& screen = s.kit.screen();
   screen.set_colors(s.kit.state().SZINK.set);
   s.data.areas.close_all();
@@ -44,6 +43,7 @@ void exit_program(Session& s) {
 
 void end_keeping_marker(Session& s) {
   s.data.areas.close_all();
+  s.marker.release();
 }
 
 }  // namespace dz::app

@@ -33,8 +33,6 @@ using xbase::Table;
 
 namespace {
 
-constexpr std::string_view kCrashMarker = "gond.baj";
-
 // The memory the system has free, in kilobytes, within the field's reach.
 long free_memory_kb() {
   const long pages = ::sysconf(_SC_AVPHYS_PAGES);
@@ -420,17 +418,15 @@ bool Startup::write_run_log() {
 }
 
 void Startup::check_crash_marker() {
-  const fs::path marker = xbase::resolve_file_name(s_.paths.year / std::string(kCrashMarker));
+  // Only a marker that no running session holds means a crash: then no
+  // index of the year is trusted. One that another session holds is left
+  // alone with every index, and the opening of the tables reports them in use.
+  if (s_.marker.take(s_.paths.year) != session::CrashMarker::Found::kCrash) return;
   std::error_code ec;
-  if (fs::exists(marker, ec)) {
-    // The last run did not end normally: no index of the year is trusted.
-    for (const auto& entry : fs::directory_iterator(s_.paths.year, ec)) {
-      if (!entry.is_regular_file(ec)) continue;
-      if (lower(entry.path().extension().string()) == ".ntx") fs::remove(entry.path(), ec);
-    }
-    return;
+  for (const auto& entry : fs::directory_iterator(s_.paths.year, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    if (lower(entry.path().extension().string()) == ".ntx") fs::remove(entry.path(), ec);
   }
-  std::ofstream(marker, std::ios::binary | std::ios::trunc) << '\r';
 }
 
 bool Startup::open_year_table(std::string_view name, int attempts, std::string_view message) {

@@ -21,6 +21,7 @@
 
 #include "data/session.h"
 #include "session/company.h"
+#include "session/crash_marker.h"
 #include "session/fixed_settings.h"
 #include "session/identity.h"
 #include "session/menu_context.h"
@@ -52,6 +53,9 @@ struct Session {
   Paths paths;
   // What the modules brought: operations, help steps, start-up steps.
   Registry registry;
+  // The year's crash marker, held from the start-up to the exit; a session
+  // that ends without the exit lets go of it with its process.
+  CrashMarker marker;
 
   // --- what the start-up fixes ------------------------------------------------------
   Identity identity;

@@ -46,10 +46,10 @@ class ErrorHandlerTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() /
            ("dz_err_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "gond.baj") << '\r';
     console_ = std::make_unique<term::Console>(backend_);
     session_ = std::make_unique<Session>(*console_);
     session_->paths.year = dir_;
+    session_->marker.take(dir_);  // as the start-up does
     ErrorHandler::Options o;
     o.report_dir = dir_;
     o.error_output = [this](const std::string& text) { errout_ += text; };

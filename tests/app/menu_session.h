@@ -76,7 +76,7 @@ class MenuSession {
     year_ = company_ / std::to_string(year);
     fs::create_directories(year_);
     setup::create_year_tables(year_);
-    std::ofstream(year_ / "gond.baj", std::ios::binary) << '\r';
+    s.marker.take(year_);  // as the start-up does
 
     s.paths.root = base_;
     s.paths.program = base_ / "DIVAVO";

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "session/session.h"
 #include "session/session_error.h"
 #include "setup/setup.h"
+#include "support/file_bytes.h"
 #include "support/recording_terminal.h"
 #include "term/console.h"
 #include "term/memory_backend.h"
@@ -335,6 +339,62 @@ TEST_F(StartupTest, IndexesAreRebuiltAfterACrashOnly) {
     ASSERT_TRUE(before.contains(name)) << name;
     EXPECT_NE(before[name], time) << name;
   }
+}
+
+// A second workstation starting in a year that another one is working in
+// finds the marker held: it leaves every index alone and reports the tables
+// in use. Only once the first is killed does a start rebuild the indexes.
+TEST_F(StartupTest, ASecondStartLeavesARunningSessionsIndexesAlone) {
+  install();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    ::close(ready[0]);
+    const bool started = start() == StartResult::kReady;
+    const char c = started ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+    ::pause();  // working, until killed
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  // Whatever this test meets, the first session does not outlive it.
+  struct FirstSession {
+    pid_t pid;
+    void kill() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = 0;
+    }
+    ~FirstSession() { kill(); }
+  } first_session{first};
+  char c = 'n';
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(c, 'y');
+
+  const auto indexes = [&] {
+    std::map<std::string, std::string> bytes;
+    for (const auto& e : fs::directory_iterator(inst_.year))
+      if (lower(e.path().extension().string()) == ".ntx")
+        bytes[e.path().filename().string()] = testing::read_bytes(e.path());
+    return bytes;
+  };
+  const auto before = indexes();
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(start({term::key::kEnter, term::key::kEnter}), StartResult::kEnded);
+  EXPECT_TRUE(backend_->showed("Más matat itt! vevo"_cp));
+  EXPECT_EQ(indexes(), before);
+  session_.reset();
+  EXPECT_TRUE(fs::exists(inst_.year / "gond.baj"));  // still the first one's
+
+  first_session.kill();
+  age_indexes();
+  const auto times = index_times();
+  ASSERT_EQ(start(), StartResult::kReady);
+  for (const auto& [name, time] : index_times())
+    EXPECT_NE(times.at(name), time) << name << " was not rebuilt after the crash";
 }
 
 TEST_F(StartupTest, RunLogGetsOneRecordPerStartCompletedByTheExit) {
