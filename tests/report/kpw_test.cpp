@@ -18,12 +18,15 @@
 
 #include "core/cp852.h"
 #include "report/list_file.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace dz {
 namespace {
 
 namespace fs = std::filesystem;
+using dz::testing::read_bytes;
+using dz::testing::write_bytes;
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 struct Result {
@@ -31,11 +34,6 @@ struct Result {
   std::string out;
   std::string err;
 };
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 fs::path bin_dir() {
   const char* env = std::getenv("DUREZEZI_BIN");
@@ -64,8 +62,8 @@ Result run(const std::vector<std::string>& argv, const fs::path& cwd, const Env&
   waitpid(pid, &status, 0);
   Result result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = slurp(out);
-  result.err = slurp(err);
+  result.out = read_bytes(out);
+  result.err = read_bytes(err);
   fs::remove(out);
   fs::remove(err);
   return result;
@@ -127,7 +125,7 @@ class KpwTest : public ::testing::Test {
   }
 
   void write_raw(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    write_bytes(dir_ / name, bytes);
   }
 
   std::string text_of(const std::string& pdf) {
@@ -366,7 +364,7 @@ TEST_F(KpwTest, PrintsThroughTheConfiguredPrintCommand) {
     EXPECT_EQ(page_lines(text_of("printed.pdf")).size(), 3u);
 
     std::vector<std::string> args;
-    std::istringstream lines(slurp(dir_ / "args"));
+    std::istringstream lines(read_bytes(dir_ / "args"));
     for (std::string a; std::getline(lines, a);) args.push_back(a);
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "-o");
