@@ -23,11 +23,8 @@ namespace dz {
 namespace {
 
 namespace fs = std::filesystem;
-using dz::testing::Env;
-using dz::testing::read_bytes;
-using dz::testing::run_program;
-using dz::testing::write_bytes;
-using Result = dz::testing::ProgramResult;
+using namespace dz::testing;
+using Result = ProgramResult;
 
 fs::path bin_dir() {
   const char* env = std::getenv("DUREZEZI_BIN");
