@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,7 @@
 #include "core/text.h"
 #include "session/session.h"
 #include "session/session_error.h"
+#include "support/file_bytes.h"
 #include "support/recording_terminal.h"
 #include "term/console.h"
 #include "term/memory_backend.h"
@@ -33,11 +33,6 @@ namespace fs = std::filesystem;
 using term::key::kEnter;
 using term::key::kEsc;
 using term::key::kRight;
-
-std::string file_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ErrorHandlerTest : public ::testing::Test {
  protected:
@@ -211,7 +206,7 @@ TEST_F(ErrorHandlerTest, QuitWritesTheReportAndLeavesTheCrashMarker) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, 1);
   }
-  const std::string report = file_text(dir_ / "hiba.prn");
+  const std::string report = testing::read_bytes(dir_ / "hiba.prn");
   const std::string message("Error DBFNTX/1010  Írási hiba: szamla.dbf (DOS Error 29) "_cp);
   EXPECT_TRUE(report.starts_with(message + "\r\nCalled from  NYOMTSZ (")) << report;
   const std::size_t bizony = report.find("\r\nCalled from  BIZONY (");
@@ -243,7 +238,7 @@ TEST_F(ErrorHandlerTest, AnExceptionNobodyHandledEndsWithItsCallingLevels) {
   }
   ASSERT_EQ(backend_.waited().size(), 2u);
   EXPECT_FALSE(backend_.waited()[0].has("Retry"));
-  const std::string report = file_text(dir_ / "hiba.prn");
+  const std::string report = testing::read_bytes(dir_ / "hiba.prn");
   EXPECT_TRUE(
       report.starts_with("Error DBFNTX/???"
                          "  record 7 cannot be read: divavo.dbf\r\nCalled from  FOZNBE ("))

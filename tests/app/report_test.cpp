@@ -11,12 +11,14 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "report/pager.h"
-#include "report/stand_in_programs.h"
 #include "session/report_output.h"
 #include "session/report_queue.h"
 #include "session/session.h"
 #include "session/session_error.h"
+#include "support/file_bytes.h"
 #include "support/recording_terminal.h"
+#include "support/stand_in_programs.h"
+#include "support/temp_dir.h"
 #include "term/memory_backend.h"
 
 namespace dz::app {

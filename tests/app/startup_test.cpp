@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -22,11 +21,11 @@
 #include "app/exit.h"
 #include "core/cp852.h"
 #include "core/text.h"
-#include "data/child_holder.h"
 #include "session/address.h"
 #include "session/session.h"
 #include "session/session_error.h"
 #include "setup/setup.h"
+#include "support/child_holder.h"
 #include "support/file_bytes.h"
 #include "support/recording_terminal.h"
 #include "term/console.h"
@@ -37,6 +36,7 @@ namespace dz::app {
 namespace {
 
 using namespace dz::session;
+using dz::testing::read_bytes;
 using dz::testing::RecordingTerminal;
 
 namespace fs = std::filesystem;
@@ -161,8 +161,7 @@ TEST_F(StartupTest, OpensEveryTableOfTheYearAndSetsTheSession) {
   EXPECT_EQ(s.year.APLD, 2);
   EXPECT_EQ(backend_->title(), "Velorin_Bérfőzés"_cp);
   // The launcher's file, without a line end.
-  std::ifstream bat(inst_.root / "munka.bat", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bat), {}), " menu DIVAVO01");
+  EXPECT_EQ(read_bytes(inst_.root / "munka.bat"), " menu DIVAVO01");
   // The data layer's messages and waits use the screen from now on.
   backend_->type('x');
   s.data.wait(std::chrono::seconds(1));
@@ -246,12 +245,12 @@ TEST_F(StartupTest, EndsAsEachFailureRequires) {
     TearDown();
     install();
     if (f.breakage) f.breakage(inst_);
-    std::unique_ptr<data::testing::ChildHolder> holder;
+    std::unique_ptr<dz::testing::ChildHolder> holder;
     if (f.hold_exclusive) {
       const std::string held = f.held;
       const fs::path file =
           held.starts_with("root/") ? inst_.root / held.substr(5) : inst_.year / held.substr(5);
-      holder = std::make_unique<data::testing::ChildHolder>(file, Access::kExclusive);
+      holder = std::make_unique<dz::testing::ChildHolder>(file, Access::kExclusive);
       ASSERT_TRUE(holder->holding());
     }
     const std::string message = f.message(inst_);
@@ -378,7 +377,7 @@ TEST_F(StartupTest, ASecondStartLeavesARunningSessionsIndexesAlone) {
     std::map<std::string, std::string> bytes;
     for (const auto& e : fs::directory_iterator(inst_.year))
       if (lower(e.path().extension().string()) == ".ntx")
-        bytes[e.path().filename().string()] = testing::read_bytes(e.path());
+        bytes[e.path().filename().string()] = read_bytes(e.path());
     return bytes;
   };
   const auto before = indexes();
@@ -545,8 +544,7 @@ TEST_F(StartupTest, RegisterMemosMoveIntoTheRemarkField) {
             std::string(60, 'x') + "; " + std::string(5, 'y'));
   EXPECT_TRUE(divavo.memo(memo).empty());
   // The part cut off is kept.
-  std::ifstream kept(inst_.year / "megjegyz.txt", std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(kept), {});
+  const std::string text = read_bytes(inst_.year / "megjegyz.txt");
   EXPECT_NE(text.find("A00002: " + std::string(60, 'x') + "; " + std::string(20, 'y')),
             std::string::npos);
 }
@@ -617,8 +615,7 @@ TEST_F(StartupTest, AnErrorAfterTheMarkerEndsThroughTheHandler) {
   o.error_output = [&](const std::string& text) { errout += text; };
   const int code = run_program(*console_, {inst_.where, inst_.year_text}, o, modules);
   EXPECT_EQ(code, 1);
-  std::ifstream in(inst_.year / "hiba.prn", std::ios::binary);
-  const std::string report(std::istreambuf_iterator<char>(in), {});
+  const std::string report = read_bytes(inst_.year / "hiba.prn");
   EXPECT_TRUE(
       report.starts_with("Error BASE/???"
                          "  the number ranges cannot be read\r\n"))

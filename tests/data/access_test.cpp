@@ -4,13 +4,14 @@
 
 #include <chrono>
 
-#include "child_holder.h"
 #include "data_fixture.h"
+#include "support/child_holder.h"
 
 namespace dz::data {
 namespace {
 
 using namespace testing;
+using dz::testing::ChildHolder;
 using namespace std::chrono_literals;
 using xbase::Access;
 

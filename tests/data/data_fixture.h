@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/date.h"
 #include "data/session.h"
+#include "support/file_bytes.h"
+#include "support/table_rows.h"
 #include "support/temp_dir.h"
 #include "xbase/table.h"
 
@@ -23,26 +24,15 @@ namespace fs = std::filesystem;
 // A directory of its own for each test, removed afterwards.
 using dz::testing::TempDir;
 
-using Row = std::vector<std::pair<std::string, xbase::Value>>;
+using dz::testing::append_rows;
+using dz::testing::read_bytes;
+using dz::testing::Row;
 
 // Creates the table and appends the rows; fields not named stay blank.
 inline void make_table(const fs::path& dbf, const xbase::Structure& structure,
                        const std::vector<Row>& rows = {}) {
   xbase::Table::create(dbf, structure);
-  auto opened = xbase::Table::open(dbf, xbase::Access::kExclusive);
-  ASSERT_TRUE(opened.table) << opened.message;
-  for (const Row& row : rows) {
-    opened.table->append_blank();
-    for (const auto& [name, value] : row) {
-      const int i = opened.table->field_index(name);
-      ASSERT_GE(i, 0) << name;
-      if (opened.table->field(i).type == xbase::FieldType::kMemo)
-        opened.table->set_memo(i, std::get<std::string>(value));
-      else
-        opened.table->put(i, value);
-    }
-  }
-  opened.table->commit();
+  append_rows(dbf, rows);
 }
 
 inline std::unique_ptr<xbase::Table> open_table(const fs::path& dbf,
@@ -50,11 +40,6 @@ inline std::unique_ptr<xbase::Table> open_table(const fs::path& dbf,
   auto opened = xbase::Table::open(dbf, access);
   EXPECT_TRUE(opened.table) << opened.message;
   return std::move(opened.table);
-}
-
-inline std::string file_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The names of the files in `dir`, sorted.
@@ -81,6 +66,11 @@ struct TestSession {
   std::vector<std::string> messages;
   std::function<void(std::size_t)> on_wait;  // called with the count so far
 };
+
+// The tests name only days that exist, so the date is taken unchecked.
+inline Date day(int y, int m, int d) {
+  return *Date::from_ymd(y, m, d);
+}
 
 inline std::string text(const xbase::Table& t, std::string_view field) {
   return std::get<std::string>(t.get(field));

@@ -61,10 +61,10 @@ TEST_F(Indexes, MissingIndexesAreBuiltInCatalogueOrder) {
 
 TEST_F(Indexes, SoundMatchingIndexIsUsedAsItIs) {
   opened();
-  const std::string bytes = file_bytes(dir / "vevo2.ntx");
+  const std::string bytes = read_bytes(dir / "vevo2.ntx");
   const auto mtime = fs::last_write_time(dir / "vevo2.ntx");
   auto t = opened();
-  EXPECT_EQ(file_bytes(dir / "vevo2.ntx"), bytes);
+  EXPECT_EQ(read_bytes(dir / "vevo2.ntx"), bytes);
   EXPECT_EQ(fs::last_write_time(dir / "vevo2.ntx"), mtime);
 }
 
@@ -122,12 +122,12 @@ TEST_F(Indexes, SameKeyWrittenOtherwiseIsUsedAsItIs) {
       t->close_indexes();
       store_expression(dir / "vevo2.ntx", stored);
     }
-    const std::string bytes = file_bytes(dir / "vevo2.ntx");
+    const std::string bytes = read_bytes(dir / "vevo2.ntx");
     auto t = opened();
     EXPECT_EQ(t->index(2)->expression(), stored);
     EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3"}));
     t.reset();
-    EXPECT_EQ(file_bytes(dir / "vevo2.ntx"), bytes);
+    EXPECT_EQ(read_bytes(dir / "vevo2.ntx"), bytes);
   }
 }
 

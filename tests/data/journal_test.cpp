@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "child_holder.h"
 #include "core/text.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/record_ops.h"
 #include "data_fixture.h"
+#include "support/child_holder.h"
 
 namespace dz::data {
 namespace {
 
 using namespace testing;
+using dz::testing::ChildHolder;
 
 class Journal : public ::testing::Test {
  protected:

@@ -13,10 +13,6 @@ namespace {
 using namespace testing;
 using xbase::Value;
 
-Date day(int y, int m, int d) {
-  return *Date::from_ymd(y, m, d);
-}
-
 class RecordOps : public ::testing::Test {
  protected:
   void SetUp() override {

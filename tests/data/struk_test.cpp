@@ -95,12 +95,12 @@ TEST_F(Struk, UpperCaseFileKeepsItsName) {
 TEST_F(Struk, TableWithTheWantedStructureIsLeftAlone) {
   make_table(dir / "cefre.dbf", table_spec("cefre").structure,
              {{{"CEFREP", std::string("Szilva")}}});
-  const std::string bytes = file_bytes(dir / "cefre.dbf");
+  const std::string bytes = read_bytes(dir / "cefre.dbf");
   const auto mtime = fs::last_write_time(dir / "cefre.dbf");
   ASSERT_TRUE(open("cefre", 2));
   EXPECT_EQ(table(2).record_count(), 1u);
   s.areas.close(2);
-  EXPECT_EQ(file_bytes(dir / "cefre.dbf"), bytes);
+  EXPECT_EQ(read_bytes(dir / "cefre.dbf"), bytes);
   EXPECT_EQ(fs::last_write_time(dir / "cefre.dbf"), mtime);
   EXPECT_EQ(file_names(dir.path()), std::vector<std::string>{"cefre.dbf"});
 }
@@ -190,7 +190,7 @@ TEST_F(Struk, StaleBackupIsReplaced) {
 TEST_F(Struk, NoBackupNoConversion) {
   const Structure old = without(table_spec("vevo").structure, "ORSZAG");
   make_table(dir / "vevo.dbf", old, {{{"VSZKOD", std::string("K1")}}});
-  const std::string bytes = file_bytes(dir / "vevo.dbf");
+  const std::string bytes = read_bytes(dir / "vevo.dbf");
   // Something that cannot be deleted stands where the backup must go.
   fs::create_directory(dir / "Xevo.dbf");
   std::ofstream(dir / "Xevo.dbf" / "inside") << "x";
@@ -203,7 +203,7 @@ TEST_F(Struk, NoBackupNoConversion) {
   EXPECT_EQ(table().structure(), old);
   EXPECT_EQ(table().record_count(), 1u);
   s.areas.close_all();
-  EXPECT_EQ(file_bytes(dir / "vevo.dbf"), bytes);
+  EXPECT_EQ(read_bytes(dir / "vevo.dbf"), bytes);
   EXPECT_EQ(file_names(dir.path()), (std::vector<std::string>{"Xevo.dbf", "vevo.dbf"}));
 }
 

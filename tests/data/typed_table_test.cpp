@@ -15,10 +15,6 @@ namespace {
 using namespace testing;
 using xbase::FieldType;
 
-Date day(int y, int m, int d) {
-  return *Date::from_ymd(y, m, d);
-}
-
 class TypedTableTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,9 +1,6 @@
 // Runs the built print tool in a scratch working directory and reads its
 // PDFs back with poppler's pdftotext and pdffonts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,57 +15,20 @@
 
 #include "core/cp852.h"
 #include "report/list_file.h"
+#include "support/file_bytes.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace dz {
 namespace {
 
 namespace fs = std::filesystem;
-using Env = std::vector<std::pair<std::string, std::string>>;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace dz::testing;
+using Result = ProgramResult;
 
 fs::path bin_dir() {
   const char* env = std::getenv("DUREZEZI_BIN");
   return env != nullptr && *env != '\0' ? fs::path(env) : fs::path(DUREZEZI_DEFAULT_BIN);
-}
-
-// Runs argv[0] (looked up in PATH) in `cwd`, without a shell.
-Result run(const std::vector<std::string>& argv, const fs::path& cwd, const Env& env = {}) {
-  const fs::path out = cwd / ".stdout";
-  const fs::path err = cwd / ".stderr";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Result result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = slurp(out);
-  result.err = slurp(err);
-  fs::remove(out);
-  fs::remove(err);
-  return result;
 }
 
 std::string squeeze(const std::string& line) {
@@ -127,17 +87,17 @@ class KpwTest : public ::testing::Test {
   }
 
   void write_raw(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    write_bytes(dir_ / name, bytes);
   }
 
   std::string text_of(const std::string& pdf) {
-    const Result r = run({"pdftotext", "-layout", pdf, "-"}, dir_);
+    const Result r = run_program({"pdftotext", "-layout", pdf, "-"}, dir_);
     EXPECT_EQ(r.status, 0) << "pdftotext (poppler-utils) is needed: " << r.err;
     return r.out;
   }
 
   Geometry geometry_of(const std::string& pdf) {
-    const Result r = run({"pdftotext", "-bbox", pdf, "-"}, dir_);
+    const Result r = run_program({"pdftotext", "-bbox", pdf, "-"}, dir_);
     EXPECT_EQ(r.status, 0) << r.err;
     Geometry g;
     static const std::regex kItem(
@@ -207,7 +167,7 @@ std::vector<std::vector<std::string>> write_sample(const fs::path& dir) {
 TEST_F(KpwTest, PdfCarriesTheListsTextPagesAndPitches) {
   const auto expected = write_sample(dir_);
   fs::rename(dir_ / "lista.prn", dir_ / "lista");
-  const Result r = run({kpw_, "/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""}, dir_);
+  const Result r = run_program({kpw_, "/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""}, dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(fs::exists(dir_ / "lista.pdf"));
 
@@ -239,7 +199,7 @@ TEST_F(KpwTest, PdfCarriesTheListsTextPagesAndPitches) {
   // Columns line up across text runs: col 60 of the elite landscape line.
   EXPECT_NEAR(g.find("SZÁRMAZÁSI")->x_min - g.find("Bérfőzető")->x_min, 60 * 6.0, 0.2);
 
-  const Result fonts = run({"pdffonts", "lista.pdf"}, dir_);
+  const Result fonts = run_program({"pdffonts", "lista.pdf"}, dir_);
   ASSERT_EQ(fonts.status, 0) << fonts.err;
   std::istringstream rows(fonts.out);
   std::string row;
@@ -280,7 +240,7 @@ TEST_F(KpwTest, TakesTheSwitchesHoweverTheCommandLineWasSplit) {
     SCOPED_TRACE(joined);
     std::vector<std::string> argv{kpw_};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Result r = run(argv, dir_);
+    const Result r = run_program(argv, dir_);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir_ / c.pdf));
     EXPECT_EQ(page_lines(text_of(c.pdf)),
@@ -295,7 +255,7 @@ TEST_F(KpwTest, TakesTheSwitchesHoweverTheCommandLineWasSplit) {
 
 TEST_F(KpwTest, ColumnsHoldEvenInAProportionalFont) {
   write_raw("lista", "iiiiii MMMMMM\r\n");
-  const Result r = run({kpw_, "/F\"Liberation Sans\"", "/PDF", "/FILE", "lista"}, dir_);
+  const Result r = run_program({kpw_, "/F\"Liberation Sans\"", "/PDF", "/FILE", "lista"}, dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   const Geometry g = geometry_of("lista.pdf");
   const Word* i = g.find("i");  // narrow letters stand apart in their cells
@@ -329,7 +289,7 @@ TEST_F(KpwTest, SheetsFollowFormFeedsAndPageLength) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_raw("lista", c.bytes);
-    const Result r = run({kpw_, "/PDF", "/FILE", "lista"}, dir_);
+    const Result r = run_program({kpw_, "/PDF", "/FILE", "lista"}, dir_);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(geometry_of("lista.pdf").pages.size(), c.sheets);
   }
@@ -360,13 +320,13 @@ TEST_F(KpwTest, PrintsThroughTheConfiguredPrintCommand) {
     fs::remove(dir_ / "printed.pdf");
     std::vector<std::string> argv{kpw_};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Result r = run(argv, dir_, c.env);
+    const Result r = run_program(argv, dir_, c.env);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir_ / "printed.pdf"));
     EXPECT_EQ(page_lines(text_of("printed.pdf")).size(), 3u);
 
     std::vector<std::string> args;
-    std::istringstream lines(slurp(dir_ / "args"));
+    std::istringstream lines(read_bytes(dir_ / "args"));
     for (std::string a; std::getline(lines, a);) args.push_back(a);
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "-o");
@@ -402,7 +362,7 @@ TEST_F(KpwTest, FailuresExitWithOneAndSayWhy) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> argv{kpw_};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Result r = run(argv, dir_);
+    const Result r = run_program(argv, dir_);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err.rfind("kpw: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/cp852.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace dz {
@@ -20,10 +20,7 @@ namespace fs = std::filesystem;
 
 class ListFileTest : public ::testing::Test {
  protected:
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string contents(const std::string& name) const { return testing::read_bytes(dir_ / name); }
 
   testing::TempDir temp_{"list_file_test"};
   const fs::path dir_ = temp_.path();

@@ -10,7 +10,9 @@
 
 #include "core/cp852.h"
 #include "report/list_file.h"
-#include "report/stand_in_programs.h"
+#include "support/file_bytes.h"
+#include "support/stand_in_programs.h"
+#include "support/temp_dir.h"
 #include "term/memory_backend.h"
 
 namespace dz::report {

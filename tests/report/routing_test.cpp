@@ -15,7 +15,9 @@
 #include "core/text.h"
 #include "report/page_heading.h"
 #include "report/print_queue.h"
-#include "report/stand_in_programs.h"
+#include "support/file_bytes.h"
+#include "support/stand_in_programs.h"
+#include "support/temp_dir.h"
 
 namespace dz::report {
 namespace {

@@ -20,7 +20,10 @@ inline void append_rows(const std::filesystem::path& dbf, const std::vector<Row>
   ASSERT_TRUE(opened.table) << opened.message;
   for (const Row& row : rows) {
     opened.table->append_blank();
-    for (const auto& [name, value] : row) opened.table->put(name, value);
+    for (const auto& [name, value] : row) {
+      ASSERT_GE(opened.table->field_index(name), 0) << name;
+      opened.table->put(name, value);
+    }
   }
   opened.table->commit();
 }

@@ -1,9 +1,4 @@
 // dbtool, run as the real program on copies of the fixtures.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +14,10 @@
 #include "data/hungord.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "xbase/ntx_index.h"
 #include "xbase/table.h"
-
-extern char** environ;
 
 namespace dz::xbase {
 namespace {
@@ -31,9 +25,7 @@ namespace {
 using namespace dz::testing;
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
+struct Result : ProgramResult {
   std::vector<std::string> lines() const {
     std::vector<std::string> v;
     std::istringstream in(out);
@@ -47,29 +39,11 @@ fs::path dbtool_path() {
   return fs::path(bin ? bin : "bin") / "dbtool";
 }
 
-// Runs dbtool in `dir` with `args` (no shell), capturing both outputs.
-Result dbtool(const fs::path& dir, std::vector<std::string> args) {
-  const fs::path out = dir / ".out", err = dir / ".err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const fs::path program = fs::absolute(dbtool_path());
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  Result r;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.out = read_bytes(out);
-  r.err = read_bytes(err);
-  return r;
+// Runs dbtool in `dir` with `args`, capturing both outputs.
+Result dbtool(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{fs::absolute(dbtool_path()).string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return {run_program(argv, dir)};
 }
 
 constexpr FixtureIndex kIndexes[] = {

@@ -125,7 +125,7 @@ TEST(NtxDamage, MissingFileAndDescendingOrderAreRefused) {
 // check() lists what open() would not refuse but a sound index must not have.
 TEST(NtxDamage, CheckListsRecordsBeyondTheTableAndThinPages) {
   TempDir dir;
-  const auto ntx = dir.copy_fixture("vevo.ntx");
+  const auto ntx = copy_fixture(dir.path(), "vevo.ntx");
   auto index = NtxIndex::open(ntx, false);
   EXPECT_EQ(index->check(660), std::vector<std::string>{});
   const auto faults = index->check(600);

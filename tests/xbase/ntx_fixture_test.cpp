@@ -13,11 +13,6 @@ namespace {
 
 using namespace testing;
 
-struct FixtureIndex {
-  const char* table;
-  const char* index;
-};
-
 constexpr FixtureIndex kIndexes[] = {
     {"adoelsz", "ado1"},  {"adoelsz", "amer"},  {"cefre", "cef"},     {"divavo", "bfozav"},
     {"divavo", "bfozbf"}, {"divavo", "bfozsz"}, {"szamla", "szamla"}, {"tetel", "tetel"},
@@ -35,8 +30,7 @@ TEST(NtxFixtures, ReadInTheRecordedOrderWithTheirHeaders) {
     SCOPED_TRACE(f.index);
     const auto ntx = fixture_dir() / (std::string(f.index) + ".ntx");
     const auto before = read_bytes(ntx);
-    const OrderFile order =
-        read_order(fixture_dir() / (std::string(f.table) + ".order." + f.index + ".txt"));
+    const OrderFile order = read_order(f);
     const std::uint32_t count = dbf_record_count(fixture_dir() / (std::string(f.table) + ".dbf"));
 
     auto index = NtxIndex::open(ntx, false);

@@ -1,20 +1,17 @@
 // Helpers shared by the index and key expression tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/file_bytes.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "xbase/key_batch.h"
 #include "xbase/key_expr.h"
@@ -32,39 +29,9 @@ inline void PrintTo(const IndexEntry& e, std::ostream* os) {
 
 namespace dz::xbase::testing {
 
-// The shared fixtures: $DUREZEZI_SHARED/fixtures/xbase, or beside the checkout.
-inline std::filesystem::path fixture_dir() {
-  if (const char* shared = std::getenv("DUREZEZI_SHARED"))
-    return std::filesystem::path(shared) / "fixtures" / "xbase";
-  return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "shared" /
-         "fixtures" / "xbase";
-}
-
-inline std::string read_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_bytes(const std::filesystem::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir : public dz::testing::TempDir {
- public:
-  TempDir() : dz::testing::TempDir("dz-ntx") {}
-
-  // Copies fixture files into the directory; returns the copy of the first.
-  std::filesystem::path copy_fixture(std::string_view name) const {
-    const auto target = path() / name;
-    std::filesystem::copy_file(fixture_dir() / name, target,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::permissions(target, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-    return target;
-  }
-};
+// The tests that use these helpers reach the shared ones (fixtures, file
+// bytes, scratch directories) through here too.
+using namespace dz::testing;
 
 inline KeyBatch batch_of(int key_size, const std::vector<IndexEntry>& entries) {
   KeyBatch keys(key_size);
@@ -78,27 +45,6 @@ inline std::vector<IndexEntry> in_build_order(std::vector<IndexEntry> entries) {
     return a.key != b.key ? a.key < b.key : a.recno < b.recno;
   });
   return entries;
-}
-
-// The fixture's .order file: header line and record numbers in index order.
-struct OrderFile {
-  std::string key;
-  std::string for_condition;
-  std::vector<std::uint32_t> records;
-};
-
-inline OrderFile read_order(const std::filesystem::path& p) {
-  OrderFile out;
-  std::ifstream in(p);
-  std::string line;
-  std::getline(in, line);
-  // "key: EXPR for: COND"
-  const auto for_at = line.find(" for: ");
-  out.key = line.substr(5, for_at - 5);
-  out.for_condition = line.substr(for_at + 6);
-  while (std::getline(in, line))
-    if (!line.empty()) out.records.push_back(static_cast<std::uint32_t>(std::stoul(line)));
-  return out;
 }
 
 // Record count of a .dbf, straight from its header.

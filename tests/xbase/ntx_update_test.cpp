@@ -67,7 +67,7 @@ TEST(NtxUpdate, ChangesOnTreesAnotherEngineWrote) {
   for (const char* name : {"tetel", "vevo2", "bfozav", "amer"}) {
     SCOPED_TRACE(name);
     TempDir dir;
-    const auto ntx = dir.copy_fixture(std::string(name) + ".ntx");
+    const auto ntx = copy_fixture(dir.path(), std::string(name) + ".ntx");
     std::mt19937 rng(11);
     std::uint32_t records = 0;
     auto index = NtxIndex::open(ntx, true);
@@ -222,7 +222,7 @@ TEST(NtxUpdate, FreedPagesAreReusedBeforeTheFileGrows) {
 
 TEST(NtxUpdate, FlushBumpsTheVersionAndAnotherReaderSeesTheChange) {
   TempDir dir;
-  const auto ntx = dir.copy_fixture("cef.ntx");
+  const auto ntx = copy_fixture(dir.path(), "cef.ntx");
   auto writer = NtxIndex::open(ntx, true);
   auto reader = NtxIndex::open(ntx, false);
   const auto v = writer->version();
@@ -242,7 +242,7 @@ TEST(NtxUpdate, FlushBumpsTheVersionAndAnotherReaderSeesTheChange) {
 
 TEST(NtxUpdate, RefusalsChangeNothing) {
   TempDir dir;
-  const auto ntx = dir.copy_fixture("amer.ntx");
+  const auto ntx = copy_fixture(dir.path(), "amer.ntx");
   const auto before = read_bytes(ntx);
   {
     auto ro = NtxIndex::open(ntx, false);

@@ -40,13 +40,13 @@ void expect_same_as_get(const Table& t, const RecordValues& values) {
 // One RecordValues goes through every fixture table in turn, so it also
 // changes from one structure to another.
 TEST(RecordValues, DecodesEveryFixtureRecordAsGetReadsIt) {
-  Scratch dir;
+  TempDir dir;
   RecordValues values;
   for (const char* name : {"divavo", "szamla", "tetel", "vevo", "cefre", "adoelsz"}) {
     SCOPED_TRACE(name);
-    dir.copy_fixture(std::string(name) + ".dbf");
-    if (std::filesystem::exists(shared_fixtures() / (std::string(name) + ".dbt")))
-      dir.copy_fixture(std::string(name) + ".dbt");
+    copy_fixture(dir.path(), std::string(name) + ".dbf");
+    if (std::filesystem::exists(fixture_dir() / (std::string(name) + ".dbt")))
+      copy_fixture(dir.path(), std::string(name) + ".dbt");
     auto t = open_or_fail(dir / (std::string(name) + ".dbf"));
     ASSERT_TRUE(t);
     for (t->go_top(); !t->eof(); t->skip()) {
@@ -57,7 +57,7 @@ TEST(RecordValues, DecodesEveryFixtureRecordAsGetReadsIt) {
 }
 
 TEST(RecordValues, RefusesAFieldReadAsAnotherType) {
-  Scratch dir;
+  TempDir dir;
   Table::create(dir / "t", {{"NAME", FieldType::kCharacter, 4}, {"N", FieldType::kNumeric, 5, 1}});
   auto t = open_or_fail(dir / "t");
   t->append_blank();

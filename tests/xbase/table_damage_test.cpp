@@ -21,7 +21,7 @@ constexpr std::size_t kHeader = 32 + 3 * 32 + 1;
 constexpr std::size_t kRecord = 1 + 8 + 5 + 10;
 
 // A sound two-record table with a memo in the second record.
-void write_sample(const Scratch& dir) {
+void write_sample(const TempDir& dir) {
   Table::create(dir / "t", kSample);
   auto t = open_or_fail(dir / "t");
   t->append_blank();
@@ -46,12 +46,12 @@ struct Damage {
 class DamagedTable : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedTable, IsRefusedWithoutAWrite) {
-  Scratch dir;
+  TempDir dir;
   write_sample(dir);
-  std::string bytes = slurp(dir / "t.dbf");
+  std::string bytes = read_bytes(dir / "t.dbf");
   GetParam().harm(bytes);
-  spit(dir / "t.dbf", bytes);
-  const std::string dbt = slurp(dir / "t.dbt");
+  write_bytes(dir / "t.dbf", bytes);
+  const std::string dbt = read_bytes(dir / "t.dbt");
   for (Access access : {Access::kExclusive, Access::kShared}) {
     const Table::OpenResult r = Table::open(dir / "t", access);
     EXPECT_EQ(r.status, OpenStatus::kDamaged);
@@ -59,8 +59,8 @@ TEST_P(DamagedTable, IsRefusedWithoutAWrite) {
     EXPECT_NE(r.message.find((dir / "t.dbf").string()), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(GetParam().fault), std::string::npos) << r.message;
   }
-  EXPECT_EQ(slurp(dir / "t.dbf"), bytes);
-  EXPECT_EQ(slurp(dir / "t.dbt"), dbt);
+  EXPECT_EQ(read_bytes(dir / "t.dbf"), bytes);
+  EXPECT_EQ(read_bytes(dir / "t.dbt"), dbt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamagedMemo, IsReportedWhenRead) {
-  Scratch dir;
+  TempDir dir;
   write_sample(dir);
-  const std::string dbt = slurp(dir / "t.dbt");
-  std::string dbf = slurp(dir / "t.dbf");
+  const std::string dbt = read_bytes(dir / "t.dbt");
+  std::string dbf = read_bytes(dir / "t.dbf");
   const std::size_t memo_at = kHeader + kRecord + 1 + 8 + 5;
   dbf.replace(memo_at, 10, "      9999");
   dbf.replace(kHeader + 1 + 8 + 5, 10, "   12x    ");
-  spit(dir / "t.dbf", dbf);
+  write_bytes(dir / "t.dbf", dbf);
   {
     auto t = open_or_fail(dir / "t", Access::kShared);
     ASSERT_TRUE(t);
@@ -108,8 +108,8 @@ TEST(DamagedMemo, IsReportedWhenRead) {
     EXPECT_THROW(t->get("NOTE"), XbaseError);
     EXPECT_EQ(std::get<std::string>(t->get("NAME")), "első    "_cp);
   }
-  EXPECT_EQ(slurp(dir / "t.dbf"), dbf);
-  EXPECT_EQ(slurp(dir / "t.dbt"), dbt);
+  EXPECT_EQ(read_bytes(dir / "t.dbf"), dbf);
+  EXPECT_EQ(read_bytes(dir / "t.dbt"), dbt);
 
   // A missing memo file stops the open.
   fs::remove(dir / "t.dbt");
@@ -119,9 +119,9 @@ TEST(DamagedMemo, IsReportedWhenRead) {
 }
 
 TEST(ForeignTable, HarmlessOdditiesAreRead) {
-  Scratch dir;
+  TempDir dir;
   write_sample(dir);
-  std::string b = slurp(dir / "t.dbf");
+  std::string b = read_bytes(dir / "t.dbf");
   ASSERT_EQ(b.back(), '\x1A');
   b.pop_back();                // no end-of-file mark
   b.replace(32, 4, "name");    // lower-case field name
@@ -129,7 +129,7 @@ TEST(ForeignTable, HarmlessOdditiesAreRead) {
   b.insert(kHeader, 1, '\0');  // one byte more of header, as some programs write
   set_u16(b, 8, kHeader + 1);
   b += "trailing garbage";
-  spit(dir / "t.dbf", b);
+  write_bytes(dir / "t.dbf", b);
   auto t = open_or_fail(dir / "t");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->structure(), kSample);
@@ -141,7 +141,7 @@ TEST(ForeignTable, HarmlessOdditiesAreRead) {
   t->commit();
   t.reset();
   // The append wrote over the garbage and put the mark back.
-  const std::string after = slurp(dir / "t.dbf");
+  const std::string after = read_bytes(dir / "t.dbf");
   EXPECT_EQ(after.substr(kHeader + 1 + 2 * kRecord, kRecord + 1),
             " third   " + std::string(15, ' ') + "\x1A");
   EXPECT_EQ(after[4], 3);

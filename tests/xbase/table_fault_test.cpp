@@ -144,7 +144,7 @@ TEST_P(TableFault, EveryStepFailedLeavesTheTableWholeAndNoStaleIndex) {
   std::vector<std::string> before, after, between;
   std::uint64_t steps = 0;
   {
-    Scratch dir;
+    TempDir dir;
     make_people(dir.path());
     before = records(dir.path());
     FaultyFileSystem counting;
@@ -159,7 +159,7 @@ TEST_P(TableFault, EveryStepFailedLeavesTheTableWholeAndNoStaleIndex) {
     for (std::uint64_t n = 1; n <= steps; ++n) {
       SCOPED_TRACE(std::string(crash == FaultyFileSystem::Crash::kYes ? "dying" : "failing") +
                    " at step " + std::to_string(n));
-      Scratch dir;
+      TempDir dir;
       make_people(dir.path());
       FaultyFileSystem files(n, crash);
       try {

@@ -27,12 +27,12 @@ std::vector<std::string> split(const std::string& line, char separator) {
 class FixtureTable : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FixtureTable, ReadsBackAsItsListing) {
-  const fs::path dir = shared_fixtures();
+  const fs::path dir = fixture_dir();
   auto table = open_or_fail(dir / GetParam(), Access::kShared);
   ASSERT_TRUE(table);
   const int fields = static_cast<int>(table->structure().size());
   const std::vector<std::string> lines =
-      split_lines(slurp(dir / (std::string(GetParam()) + ".csv")));
+      split_lines(read_bytes(dir / (std::string(GetParam()) + ".csv")));
   ASSERT_EQ(lines.size(), table->record_count());
   std::size_t line = 0;
   for (table->go_top(); !table->eof(); table->skip(), ++line) {
@@ -62,7 +62,7 @@ class FixtureOrder : public ::testing::TestWithParam<OrderCase> {};
 // in the order the other engine listed. (vevo2's key needs the collation
 // function of the data layer and is left to the index's own tests.)
 TEST_P(FixtureOrder, FollowsTheIndex) {
-  const fs::path dir = shared_fixtures();
+  const fs::path dir = fixture_dir();
   auto table = open_or_fail(dir / GetParam().table, Access::kShared);
   ASSERT_TRUE(table);
   table->open_index(dir / (std::string(GetParam().index) + ".ntx"));

@@ -55,7 +55,7 @@ class LockTest : public ::testing::Test {
     });
   }
 
-  Scratch dir;
+  TempDir dir;
 };
 
 TEST_F(LockTest, ExclusiveAndSharedOpens) {

@@ -48,7 +48,7 @@ class TableTest : public ::testing::Test {
     Table::create(dir / name, structure);
     return open_or_fail(dir / name);
   }
-  Scratch dir;
+  TempDir dir;
 };
 
 TEST_F(TableTest, NavigationFollowsXbaseEdges) {
@@ -167,7 +167,7 @@ TEST_F(TableTest, HeaderAndEndMarkStayRightOnEveryWrite) {
     t->put("NAME", std::string(n));
   }
   t->go_top();  // writes the second record back
-  const std::string bytes = slurp(dir / "people.dbf");
+  const std::string bytes = read_bytes(dir / "people.dbf");
   const std::size_t header = 32 + 32 + 1;
   ASSERT_EQ(bytes.size(), header + 2 * 6 + 1);
   EXPECT_EQ(bytes[4], 2);
@@ -360,7 +360,7 @@ struct Conversion {
 class AppendFrom : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(AppendFrom, ConvertsFieldsMatchedByName) {
-  Scratch dir;
+  TempDir dir;
   const Conversion& c = GetParam();
   Table::create(dir / "src", {c.from, {"KEEP", FieldType::kCharacter, 3}});
   Table::create(dir / "dst",
@@ -376,11 +376,11 @@ TEST_P(AppendFrom, ConvertsFieldsMatchedByName) {
   src->commit();
   if (c.from.type != FieldType::kCharacter && c.from.type != FieldType::kMemo) {
     // Other types are stored byte for byte, as another program may have.
-    std::string bytes = slurp(dir / "src.dbf");
+    std::string bytes = read_bytes(dir / "src.dbf");
     const std::size_t at = 32 + 2 * 32 + 1 + 1;
     bytes.replace(at, c.stored.size(), c.stored);
     src.reset();
-    spit(dir / "src.dbf", bytes);
+    write_bytes(dir / "src.dbf", bytes);
     src = open_or_fail(dir / "src");
   }
   auto dst = open_or_fail(dir / "dst");
@@ -441,7 +441,7 @@ TEST_F(TableTest, RestructureCarriesRecordsAndMemos) {
   t->go_to(2);
   t->mark_deleted();
   t.reset();
-  const std::string old_dbt = slurp(dir / "people.dbt");
+  const std::string old_dbt = read_bytes(dir / "people.dbt");
 
   Structure wider = kPeople;
   wider[0].width = 20;
@@ -452,7 +452,7 @@ TEST_F(TableTest, RestructureCarriesRecordsAndMemos) {
   Table::restructure(dir / "people", wider);
 
   // The memo file only grew: the texts of the old table are where they were.
-  const std::string new_dbt = slurp(dir / "people.dbt");
+  const std::string new_dbt = read_bytes(dir / "people.dbt");
   EXPECT_EQ(new_dbt.substr(512, old_dbt.size() - 512), old_dbt.substr(512));
   t = open_or_fail(dir / "people");
   EXPECT_EQ(t->structure(), wider);
@@ -497,7 +497,7 @@ TEST_F(TableTest, SharedChangesNeedTheRecordLock) {
 }
 
 TEST(WorkAreasTest, AreasAliasesAndTheCurrentOne) {
-  Scratch dir;
+  TempDir dir;
   Table::create(dir / "vevo", {{"A", FieldType::kCharacter, 1}});
   Table::create(dir / "cikk", {{"A", FieldType::kCharacter, 1}});
   WorkAreas areas;

@@ -22,7 +22,7 @@ class PeerTest : public ::testing::Test {
     return split_lines(r.output);
   }
   std::string python;
-  Scratch dir;
+  TempDir dir;
 };
 
 TEST_F(PeerTest, ItReadsWhatWeWrite) {
@@ -67,7 +67,7 @@ TEST_F(PeerTest, WeReadAndExtendWhatItWrites) {
                       ["Szilva", "-0.125", "", false, ""],
                       ["Alma", "", "20000101", null, "x"]],
           "deleted": [1]})";
-  spit(dir / "plan.json", plan);
+  write_bytes(dir / "plan.json", plan);
   const PeerResult written = run_peer(python, "write '" + (dir / "theirs.dbf").string() + "' '" +
                                                   (dir / "plan.json").string() + "'");
   ASSERT_EQ(written.status, 0) << written.output;

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/text.h"
+#include "support/file_bytes.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "xbase/table.h"
 
@@ -23,39 +23,29 @@ namespace dz::xbase::table_testing {
 
 namespace fs = std::filesystem;
 
-inline fs::path shared_fixtures() {
-  if (const char* shared = std::getenv("DUREZEZI_SHARED"))
-    return fs::path(shared) / "fixtures" / "xbase";
-  return fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "shared" / "fixtures" / "xbase";
-}
-
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void spit(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class Scratch : public dz::testing::TempDir {
- public:
-  Scratch() : dz::testing::TempDir("dz-table") {}
-
-  // A writable copy of a shared fixture file.
-  fs::path copy_fixture(std::string_view name, std::string_view as = {}) const {
-    const fs::path target = path() / (as.empty() ? name : as);
-    fs::copy_file(shared_fixtures() / name, target, fs::copy_options::overwrite_existing);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-    return target;
-  }
-};
+// The tests that use these helpers reach the shared ones (fixtures, file
+// bytes, scratch directories) through here too.
+using namespace dz::testing;
 
 inline std::unique_ptr<Table> open_or_fail(const fs::path& p, Access access = Access::kExclusive) {
   auto r = Table::open(p, access);
   EXPECT_EQ(r.status, OpenStatus::kOk) << r.message;
   return std::move(r.table);
+}
+
+// Memo text on one line, CR and LF written \r and \n, as the fixtures'
+// csv files and the peer script keep it.
+inline std::string escaped_line_ends(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
 }
 
 // One field's text in the fixtures' csv layout: C and D as stored, L as
@@ -67,18 +57,8 @@ inline std::string csv_field(const Table& t, int i) {
       return std::get<Decimal>(t.get(i)).to_string(f.decimals);
     case FieldType::kLogical:  // a blank byte reads false, as in other programs
       return std::get<bool>(t.get(i)) ? "T" : "F";
-    case FieldType::kMemo: {
-      std::string out;
-      for (char c : t.memo(i)) {
-        if (c == '\r')
-          out += "\\r";
-        else if (c == '\n')
-          out += "\\n";
-        else
-          out += c;
-      }
-      return cp852_to_utf8(out);
-    }
+    case FieldType::kMemo:
+      return cp852_to_utf8(escaped_line_ends(t.memo(i)));
     default:
       return cp852_to_utf8(t.raw(i));
   }
@@ -107,14 +87,7 @@ inline std::string peer_line(const Table& t) {
         if (raw == "F" || raw == "f" || raw == "N" || raw == "n") line += 'F';
         break;
       case FieldType::kMemo:
-        for (char c : cp852_to_utf8(t.memo(i))) {
-          if (c == '\r')
-            line += "\\r";
-          else if (c == '\n')
-            line += "\\n";
-          else
-            line += c;
-        }
+        line += escaped_line_ends(cp852_to_utf8(t.memo(i)));
         break;
     }
   }

@@ -11,7 +11,7 @@
 
 #include "xbase/table.h"
 
-namespace dz::data::testing {
+namespace dz::testing {
 
 class ChildHolder {
  public:
@@ -61,4 +61,4 @@ class ChildHolder {
   bool holding_ = false;
 };
 
-}  // namespace dz::data::testing
+}  // namespace dz::testing

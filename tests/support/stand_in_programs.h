@@ -9,24 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/file_bytes.h"
 
 namespace dz::testing {
 
 namespace fs = std::filesystem;
-
-inline std::string read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_bytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 struct StandInBehaviour {
   int exit_code = 0;
