@@ -52,8 +52,8 @@ struct Files {
     marker = dir / (lower(backup) + "_new.ok");
   }
 
-  // What a conversion that was not committed may have left, the new files
-  // also as another program may have renamed them.
+  // What a conversion that was not committed may have left; the new files
+  // also under the upper-case names another program may have given them.
   std::array<fs::path, 5> remains() const {
     return {xbase::resolve_file_name(new_dbf), xbase::resolve_file_name(new_dbt), backup_dbf,
             backup_dbt, marker};
@@ -71,11 +71,12 @@ void remove_remains(FileSystem& files, const Files& f) {
     if (present(p)) files.remove(p);
 }
 
+// After a failure: a fault here would only hide the one being reported.
 void tidy_remains(FileSystem& files, const Files& f) noexcept {
   for (const fs::path& p : f.remains()) xbase::remove_leftover(files, p);
 }
 
-// Copies and flushes; a partial copy is removed again.
+// Copies and flushes; the layer removes a partial copy again.
 void copy_synced(FileSystem& files, const fs::path& from, const fs::path& to) {
   xbase::copy_file(files, from, to, files.open(from, OpenMode::kRead)->size());
 }
@@ -89,7 +90,8 @@ constexpr std::string_view kMemoMarker = "memo\n";
 Commit read_marker(FileSystem& files, const fs::path& marker) {
   if (!present(marker)) return Commit::kNone;
   char text[8];
-  const std::string_view read(text, files.open(marker, OpenMode::kRead)->read_at(0, text, 8));
+  const std::string_view read(text,
+                              files.open(marker, OpenMode::kRead)->read_at(0, text, sizeof text));
   if (read == kMemoMarker) return Commit::kMemo;
   return read == kPlainMarker ? Commit::kPlain : Commit::kNone;
 }
