@@ -1,22 +1,18 @@
 #include "data/struk.h"
 
-#include <cstdio>
-#include <fstream>
+#include <array>
 #include <system_error>
 
 #include "core/text.h"
 #include "data/catalogue.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace dz::data {
 namespace {
 
 namespace fs = std::filesystem;
 using xbase::FieldType;
+using xbase::FileSystem;
+using xbase::OpenMode;
 using xbase::Table;
 
 std::function<void(ConversionStep)>& probe() {
@@ -30,29 +26,8 @@ void step(ConversionStep s) {
 
 // Flushes a file's data to the disk, so that a rename after it never exposes
 // a name whose contents are still only in memory.
-void sync_file(const fs::path& file) {
-#ifndef _WIN32
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw ConversionError(file.string() + ": cannot be written to the disk");
-  }
-  ::close(fd);
-#else
-  (void)file;
-#endif
-}
-
-// Makes renames and removals in the directory durable.
-void sync_directory(const fs::path& dir) {
-#ifndef _WIN32
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-#else
-  (void)dir;
-#endif
+void sync_file(FileSystem& files, const fs::path& file) {
+  files.open(file, OpenMode::kRead)->sync();
 }
 
 // The files one conversion of table `name` in `dir` deals with.
@@ -61,9 +36,9 @@ struct Files {
   fs::path dbt;         // its memo file (may not exist)
   fs::path backup_dbf;  // "X" + name without its first letter
   fs::path backup_dbt;
-  fs::path new_dbf;  // the converted table while it is being built
-  fs::path new_dbt;
-  fs::path marker;  // present from the commit to the end
+  fs::path new_dbf;  // the converted table while it is being built, named
+  fs::path new_dbt;  // as Table::create names it (in lower case)
+  fs::path marker;   // present from the commit to the end
 
   Files(const fs::path& dir, std::string_view name, const fs::path& table_dbf) {
     const std::string n = lower(name);
@@ -72,9 +47,16 @@ struct Files {
     dbt = xbase::resolve_file_name(fs::path(dbf).replace_extension(".dbt"));
     backup_dbf = dir / (backup + ".dbf");
     backup_dbt = dir / (backup + ".dbt");
-    new_dbf = xbase::resolve_file_name(dir / (lower(backup) + "_new.dbf"));
-    new_dbt = xbase::resolve_file_name(dir / (lower(backup) + "_new.dbt"));
+    new_dbf = dir / (lower(backup) + "_new.dbf");
+    new_dbt = dir / (lower(backup) + "_new.dbt");
     marker = dir / (lower(backup) + "_new.ok");
+  }
+
+  // What a conversion that was not committed may have left; the new files
+  // also under the upper-case names another program may have given them.
+  std::array<fs::path, 5> remains() const {
+    return {xbase::resolve_file_name(new_dbf), xbase::resolve_file_name(new_dbt), backup_dbf,
+            backup_dbt, marker};
   }
 };
 
@@ -83,65 +65,67 @@ bool present(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
-void remove_file(const fs::path& p) {
-  std::error_code ec;
-  fs::remove(p, ec);
-  if (ec) throw ConversionError(p.string() + ": cannot be deleted (" + ec.message() + ")");
+// Throws when one of them stays: a conversion cannot start on top of it.
+void remove_remains(FileSystem& files, const Files& f) {
+  for (const fs::path& p : f.remains())
+    if (present(p)) files.remove(p);
 }
 
-void move_file(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec)
-    throw ConversionError(from.string() + ": cannot be renamed to " + to.filename().string() +
-                          " (" + ec.message() + ")");
+// After a failure: a fault here would only hide the one being reported.
+void tidy_remains(FileSystem& files, const Files& f) noexcept {
+  for (const fs::path& p : f.remains()) xbase::remove_leftover(files, p);
 }
 
-// Copies and flushes; a partial copy is removed again.
-void copy_synced(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (!ec) {
-    try {
-      sync_file(to);
-      return;
-    } catch (const ConversionError&) {
-      ec = std::make_error_code(std::errc::io_error);
-    }
-  }
-  fs::remove(to, ec);
-  throw ConversionError(from.string() + ": backup " + to.filename().string() +
-                        " cannot be written");
+// Copies and flushes; the layer removes a partial copy again.
+void copy_synced(FileSystem& files, const fs::path& from, const fs::path& to) {
+  xbase::copy_file(files, from, to, files.open(from, OpenMode::kRead)->size());
+}
+
+// What the marker commits the conversion to. A marker cut short was being
+// written when its run died: that conversion was never committed.
+enum class Commit { kNone, kPlain, kMemo };
+constexpr std::string_view kPlainMarker = "plain\n";
+constexpr std::string_view kMemoMarker = "memo\n";
+
+Commit read_marker(FileSystem& files, const fs::path& marker) {
+  if (!present(marker)) return Commit::kNone;
+  char text[8];
+  const std::string_view read(text,
+                              files.open(marker, OpenMode::kRead)->read_at(0, text, sizeof text));
+  if (read == kMemoMarker) return Commit::kMemo;
+  return read == kPlainMarker ? Commit::kPlain : Commit::kNone;
+}
+
+void write_marker(FileSystem& files, const fs::path& marker, Commit commit) {
+  const auto out = files.open(marker, OpenMode::kCreate);
+  out->write_at(0, commit == Commit::kMemo ? kMemoMarker : kPlainMarker);
+  out->sync();
+  files.sync_directory(marker.parent_path());
 }
 
 // The committed part of a conversion: the new files take the old ones'
 // names, memo file first, so that the table file, the one that is opened,
 // changes last. Idempotent, so a run that dies in here is finished by the
 // next.
-void complete(const Files& f) {
-  std::string kind;
-  {
-    std::ifstream in(f.marker);
-    std::getline(in, kind);
-  }
-  const bool with_memo = kind == "memo";
-  if (with_memo && present(f.new_dbt)) {
-    move_file(f.new_dbt, f.dbt);
-    sync_directory(f.dbf.parent_path());
+void complete(FileSystem& files, const Files& f, Commit commit) {
+  const fs::path dir = f.dbf.parent_path();
+  if (commit == Commit::kMemo && present(f.new_dbt)) {
+    files.rename(f.new_dbt, f.dbt);
+    files.sync_directory(dir);
     step(ConversionStep::kMemoMoved);
   }
   if (present(f.new_dbf)) {
-    move_file(f.new_dbf, f.dbf);
-    sync_directory(f.dbf.parent_path());
+    files.rename(f.new_dbf, f.dbf);
+    files.sync_directory(dir);
     step(ConversionStep::kTableMoved);
   }
-  if (!with_memo && present(f.dbt)) remove_file(f.dbt);
-  remove_file(f.backup_dbf);
-  remove_file(f.backup_dbt);
-  sync_directory(f.dbf.parent_path());
+  if (commit == Commit::kPlain && present(f.dbt)) files.remove(f.dbt);
+  files.remove(f.backup_dbf);
+  files.remove(f.backup_dbt);
+  files.sync_directory(dir);
   step(ConversionStep::kBackupRemoved);
-  remove_file(f.marker);
-  sync_directory(f.dbf.parent_path());
+  files.remove(f.marker);
+  files.sync_directory(dir);
 }
 
 // The text a value is carried over through when its field changes type.
@@ -200,13 +184,10 @@ void carry(const Table& from, int fi, Table& to, int ti) {
 }
 
 // Builds the converted table from `old` under f.new_dbf and flushes it.
-void build_new(Table& old, const xbase::Structure& wanted, const Files& f) {
-  const fs::path dir = f.dbf.parent_path();
-  remove_file(f.new_dbf);
-  remove_file(f.new_dbt);
-  Table::create(f.new_dbf, wanted);
+void build_new(FileSystem& files, Table& old, const xbase::Structure& wanted, const Files& f) {
+  Table::create(f.new_dbf, wanted, files);
   {
-    auto opened = Table::open(f.new_dbf, xbase::Access::kExclusive);
+    auto opened = Table::open(f.new_dbf, xbase::Access::kExclusive, files);
     if (!opened.table) throw ConversionError(opened.message);
     Table& fresh = *opened.table;
     std::vector<std::pair<int, int>> matched;  // (old field, new field)
@@ -221,33 +202,108 @@ void build_new(Table& old, const xbase::Structure& wanted, const Files& f) {
     }
     fresh.commit();
   }
-  // Table::create names new files in lower case; find them as written.
-  const fs::path built_dbf = xbase::resolve_file_name(f.new_dbf);
-  const fs::path built_dbt = xbase::resolve_file_name(f.new_dbt);
-  sync_file(built_dbf);
-  if (xbase::has_memo(wanted)) sync_file(built_dbt);
-  sync_directory(dir);
+  sync_file(files, f.new_dbf);
+  if (xbase::has_memo(wanted)) sync_file(files, f.new_dbt);
+  files.sync_directory(f.dbf.parent_path());
 }
 
-void commit(const Files& f, bool with_memo) {
-  {
-    std::ofstream out(f.marker, std::ios::trunc);
-    out << (with_memo ? "memo" : "plain") << '\n';
-    if (!out.flush()) throw ConversionError(f.marker.string() + ": cannot be written");
+// Everything up to the commit. Until the commit the table is untouched, and
+// a failure removes what was made for the conversion: the table is as it was.
+void prepare(FileSystem& files, Table& table, const xbase::Structure& wanted, const Files& f) {
+  try {
+    remove_remains(files, f);
+    copy_synced(files, f.dbf, f.backup_dbf);
+    if (present(f.dbt)) copy_synced(files, f.dbt, f.backup_dbt);
+    files.sync_directory(f.dbf.parent_path());
+    step(ConversionStep::kBackupWritten);
+    build_new(files, table, wanted, f);
+    step(ConversionStep::kNewTableBuilt);
+    write_marker(files, f.marker, xbase::has_memo(wanted) ? Commit::kMemo : Commit::kPlain);
+  } catch (...) {
+    tidy_remains(files, f);
+    throw;
   }
-  sync_file(f.marker);
-  sync_directory(f.marker.parent_path());
 }
 
-// Reopens the table exclusively in `area` and makes `current` current again.
-void reopen(DataSession& session, const fs::path& dbf, int area, const std::string& alias,
-            int current) {
-  auto opened = Table::open(dbf, xbase::Access::kExclusive);
+// Where STRUK found the table, to leave it there.
+struct Place {
+  int area;
+  std::string alias;
+  int current;  // the work area current when STRUK was called
+};
+
+// Reopens the table exclusively in its area.
+void reopen(DataSession& session, FileSystem& files, const fs::path& dbf, const Place& at) {
+  auto opened = Table::open(dbf, xbase::Access::kExclusive, files);
   if (!opened.table)
     throw ConversionError(dbf.string() +
                           ": cannot be opened after its conversion: " + opened.message);
-  session.areas.use(area, std::move(opened.table), alias);
-  session.areas.select(current);
+  session.areas.use(at.area, std::move(opened.table), at.alias);
+  session.areas.select(at.current);
+}
+
+// The committed part, under the open table. The table is closed even when
+// this fails: its files may have been replaced under it, and what it wrote
+// now would be lost when the next start finishes the conversion.
+void finish(DataSession& session, FileSystem& files, const Files& f, Commit commit,
+            const Place& at) {
+  try {
+    complete(files, f, commit);
+  } catch (...) {
+    session.areas.close(at.area);
+    throw;
+  }
+  session.areas.close(at.area);
+  reopen(session, files, f.dbf, at);
+}
+
+// Reports a file fault as the conversion's, keeping the file's name in the
+// message.
+template <typename Work>
+auto reported_as_conversion(const fs::path& dbf, const char* what, Work work) {
+  try {
+    return work();
+  } catch (const xbase::XbaseError& e) {
+    throw ConversionError(dbf.string() + ": " + what + ": " + e.what());
+  }
+}
+
+// Opens the table exclusively in its area unless it already is.
+Table& held_exclusively(DataSession& session, FileSystem& files, Table& table, const Place& at) {
+  if (table.access() == xbase::Access::kExclusive) return table;
+  const fs::path dbf = table.path();
+  session.areas.close(at.area);
+  auto opened = Table::open(dbf, xbase::Access::kExclusive, files);
+  if (!opened.table) {
+    session.areas.select(at.area);
+    NETUSE(session, dbf, at.alias, true, 1);
+    session.areas.select(at.current);
+    throw ConversionError(dbf.string() + ": needs converting but cannot be opened exclusively");
+  }
+  session.areas.use(at.area, std::move(opened.table), at.alias);
+  return *session.areas.table(at.area);
+}
+
+void convert(DataSession& session, FileSystem& files, Table& found, const xbase::Structure& wanted,
+             const Files& f, const Place& at) {
+  const Commit committed = read_marker(files, f.marker);
+  if (committed == Commit::kNone && found.structure() == wanted) {
+    // Remains of a conversion that died before its commit are only removed
+    // under an exclusive open: another workstation may be converting.
+    if (found.access() == xbase::Access::kExclusive) remove_remains(files, f);
+    return;
+  }
+  // The table stays open (and so held exclusively) while the files are
+  // renamed under it.
+  Table* table = &held_exclusively(session, files, found, at);
+  if (committed != Commit::kNone) {
+    finish(session, files, f, committed, at);
+    table = session.areas.table(at.area);
+    if (table->structure() == wanted) return;
+  }
+  prepare(files, *table, wanted, f);
+  step(ConversionStep::kCommitted);
+  finish(session, files, f, xbase::has_memo(wanted) ? Commit::kMemo : Commit::kPlain, at);
 }
 
 }  // namespace
@@ -256,25 +312,25 @@ void set_conversion_probe(std::function<void(ConversionStep)> p) {
   probe() = std::move(p);
 }
 
-bool recover_conversion(const fs::path& dir, std::string_view name) {
+bool recover_conversion(const fs::path& dir, std::string_view name, FileSystem& files) {
   const Files f(dir, name, {});
-  if (present(f.marker)) {
-    complete(f);
-    return true;
-  }
-  // A table renamed to its backup by a conversion that never got further
-  // (the way older versions converted): the backup is the only copy.
-  if (!present(f.dbf) && present(f.backup_dbf)) {
+  return reported_as_conversion(f.dbf, "its conversion cannot be finished", [&] {
+    if (const Commit committed = read_marker(files, f.marker); committed != Commit::kNone) {
+      complete(files, f, committed);
+      return true;
+    }
+    // A table renamed to its backup by a conversion that never got further
+    // (the way older versions converted): the backup is the only copy.
+    if (present(f.dbf) || !present(f.backup_dbf)) return false;
     const fs::path dbf = dir / (lower(name) + ".dbf");
-    if (present(f.backup_dbt)) move_file(f.backup_dbt, fs::path(dbf).replace_extension(".dbt"));
-    move_file(f.backup_dbf, dbf);
-    sync_directory(dir);
+    if (present(f.backup_dbt)) files.rename(f.backup_dbt, fs::path(dbf).replace_extension(".dbt"));
+    files.rename(f.backup_dbf, dbf);
+    files.sync_directory(dir);
     return true;
-  }
-  return false;
+  });
 }
 
-void STRUK(DataSession& session, std::string_view name) {
+void STRUK(DataSession& session, std::string_view name, FileSystem& files) {
   const xbase::Structure* wanted = wanted_structure(name);
   if (wanted == nullptr)
     throw std::invalid_argument("no structure is defined for table " + std::string(name));
@@ -284,70 +340,10 @@ void STRUK(DataSession& session, std::string_view name) {
   Table* table = session.areas.table(area);
   if (table == nullptr)
     throw std::logic_error("STRUK: table " + std::string(name) + " is not open");
-  const std::string alias = session.areas.alias(area);
-  const fs::path dbf = table->path();
-  const fs::path dir = dbf.parent_path();
-  const Files f(dir, name, dbf);
-
-  const bool committed = present(f.marker);
-  if (!committed && table->structure() == *wanted) {
-    // Remains of a conversion that died before its commit are only removed
-    // under an exclusive open: another workstation may be converting.
-    if (table->access() == xbase::Access::kExclusive) {
-      remove_file(f.new_dbf);
-      remove_file(f.new_dbt);
-    }
-    return;
-  }
-
-  if (table->access() != xbase::Access::kExclusive) {
-    session.areas.close(area);
-    auto opened = Table::open(dbf, xbase::Access::kExclusive);
-    if (!opened.table) {
-      session.areas.select(area);
-      NETUSE(session, dbf, alias, true, 1);
-      session.areas.select(current);
-      throw ConversionError(dbf.string() + ": needs converting but cannot be opened exclusively");
-    }
-    session.areas.use(area, std::move(opened.table), alias);
-    session.areas.select(current);
-    table = session.areas.table(area);
-  }
-
-  // The table stays open (and so held exclusively) while the files are
-  // renamed under it.
-  if (committed) {
-    complete(f);
-    session.areas.close(area);
-    reopen(session, dbf, area, alias, current);
-    table = session.areas.table(area);
-    if (table->structure() == *wanted) return;
-  }
-  remove_file(f.new_dbf);
-  remove_file(f.new_dbt);
-
-  // Until the commit the table is untouched: any failure leaves it as it was.
-  remove_file(f.backup_dbf);
-  remove_file(f.backup_dbt);
-  copy_synced(dbf, f.backup_dbf);
-  if (present(f.dbt)) copy_synced(f.dbt, f.backup_dbt);
-  sync_directory(dir);
-  step(ConversionStep::kBackupWritten);
-  try {
-    build_new(*table, *wanted, f);
-  } catch (...) {
-    std::error_code ec;
-    fs::remove(xbase::resolve_file_name(f.new_dbf), ec);
-    fs::remove(xbase::resolve_file_name(f.new_dbt), ec);
-    throw;
-  }
-  step(ConversionStep::kNewTableBuilt);
-  commit(f, xbase::has_memo(*wanted));
-  step(ConversionStep::kCommitted);
-
-  complete(f);
-  session.areas.close(area);
-  reopen(session, dbf, area, alias, current);
+  const Place at{area, session.areas.alias(area), current};
+  const Files f(table->path().parent_path(), name, table->path());
+  reported_as_conversion(f.dbf, "cannot be converted",
+                         [&] { convert(session, files, *table, *wanted, f, at); });
 }
 
 bool open_checked(DataSession& session, const fs::path& dir, std::string_view name, int attempts,

@@ -4,7 +4,8 @@
 // copies the table (and its memo file) to the backup "X" + the name without
 // its first letter (Xevo for vevo) and builds the converted table beside it
 // under the backup name + "_new". Once that is complete and on disk, a marker
-// file (backup name + "_new.ok") commits the conversion; only then is the new
+// file (backup name + "_new.ok") commits the conversion, as soon as its whole
+// text is written (a marker cut short commits nothing); only then is the new
 // table renamed over the old one (memo file first) and the backup removed.
 // A run that dies before the marker leaves the old table untouched; one that
 // dies after it leaves everything the next run needs to finish the job
@@ -27,12 +28,15 @@
 
 #include "data/access.h"
 #include "data/session.h"
+#include "xbase/file_system.h"
 
 namespace dz::data {
 
 // A conversion that could not be made or finished. The message names the
-// table and what went wrong. When it is thrown before the commit the table is
-// as it was: nothing was changed.
+// table, the file that failed and what went wrong. When it is thrown before
+// the commit the table is as it was: nothing was changed, and nothing made
+// for the conversion is left. When it is thrown after the commit the next
+// recover_conversion finishes the conversion.
 class ConversionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -46,16 +50,22 @@ class ConversionError : public std::runtime_error {
 // alias, exclusively and without indexes when it was converted; the current
 // work area is unchanged. Throws ConversionError when the conversion cannot be
 // made (for example when the backup cannot be written), std::invalid_argument
-// for a name without a wanted structure.
-void STRUK(DataSession& session, std::string_view name);
+// for a name without a wanted structure; after a failure past the commit the
+// table is closed, as its files may have been replaced under it.
+//
+// Every file is reached through `files`, which must outlive the table left
+// open.
+void STRUK(DataSession& session, std::string_view name,
+           xbase::FileSystem& files = xbase::default_file_system());
 
 // Finishes a conversion of table `name` in `dir` that a previous run
 // committed but did not complete, or removes the remains of one it did not
 // commit; when the table file itself is missing but its backup is there, the
 // backup is put back in its place. Call it before opening the table. Returns
 // true when anything was done. Throws ConversionError when a file cannot be
-// moved.
-bool recover_conversion(const std::filesystem::path& dir, std::string_view name);
+// moved; the next call takes up where this one stopped.
+bool recover_conversion(const std::filesystem::path& dir, std::string_view name,
+                        xbase::FileSystem& files = xbase::default_file_system());
 
 // The start-up's way to open a table that is checked at every start:
 // recover_conversion, NETUSE exclusively in the current area (alias `name`),
