@@ -280,14 +280,21 @@ void Table::create(const fs::path& dbf, const Structure& structure, FileSystem& 
     throw XbaseError(file, fault);
   if (in_use(files, file)) throw XbaseError(file, "in use by another program");
   const fs::path temp = temporary_for(file);
-  DbfFile::create(files, temp, structure)->sync();
-  if (has_memo(structure)) {
-    const fs::path dbt = resolve_file_name(fs::path(file).replace_extension(".dbt"));
-    const fs::path temp_dbt = temporary_for(dbt);
-    DbtFile::create(temp_dbt, files);
-    files.rename(temp_dbt, dbt);
+  const fs::path dbt = resolve_file_name(fs::path(file).replace_extension(".dbt"));
+  const fs::path temp_dbt = temporary_for(dbt);
+  // A new table that could not be made whole leaves nothing of itself.
+  try {
+    DbfFile::create(files, temp, structure)->sync();
+    if (has_memo(structure)) {
+      DbtFile::create(temp_dbt, files);
+      files.rename(temp_dbt, dbt);
+    }
+    files.rename(temp, file);
+  } catch (...) {
+    remove_leftover(files, temp_dbt);
+    remove_leftover(files, temp);
+    throw;
   }
-  files.rename(temp, file);
   files.sync_directory(file.parent_path());
 }
 

@@ -101,15 +101,6 @@ std::vector<std::string> records_on_disk(const fs::path& dir, const Case& c) {
   return t ? records(*t) : std::vector<std::string>{"cannot be opened"};
 }
 
-// The files of `dir` but the temporaries Table::create leaves when it fails
-// ("~" and the name): the next create of that name replaces them, and
-// tidying them is the engine's business, not the conversion's.
-std::vector<std::string> files_but_temporaries(const fs::path& dir) {
-  std::vector<std::string> names = file_names(dir);
-  std::erase_if(names, [](const std::string& name) { return name.starts_with('~'); });
-  return names;
-}
-
 // Opens the old table in work area 1 as the start-up does, exclusively.
 void open_old(DataSession& session, const fs::path& dir, const Case& c) {
   session.areas.select(1);
@@ -180,7 +171,7 @@ TEST_P(StrukFaults, FailingOnceAtEveryStepLetsTheProgramGoOn) {
     // the conversion is left; after it the table is closed.
     if (xbase::Table* t = ts.session.areas.table(1)) {
       EXPECT_EQ(records(*t), before);
-      EXPECT_EQ(files_but_temporaries(d.path()), files_before);
+      EXPECT_EQ(file_names(d.path()), files_before);
     }
     ts.session.areas.close_all();
     expect_opened_converted(d.path(), c, after);
