@@ -12,14 +12,38 @@
 #include "term/console.h"
 #include "term/ncurses_backend.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: durezezi WHERE YEAR\n"
+    "  WHERE  the company's record number in three digits and the workstation's\n"
+    "         code in two: 00101 is company 001 at workstation 01\n"
+    "  YEAR   the business year, e.g. 2026\n"
+    "Start it in the year's directory of the installation, ROOT/DIVAVO/<company>/<year>,\n"
+    "or anywhere with DUREZEZI_ROOT set to the installation's root.\n"
+    "Exit status: 0 after the normal exit, 1 after an error, 2 when started wrongly.\n";
+
+constexpr int kStartedWrongly = 2;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  const auto paths = dz::session::session_paths(std::filesystem::current_path());
   // Without parameters the program ends at once, before it takes the
-  // terminal; the launcher's file is written all the same.
-  if (args.empty()) {
-    if (auto paths = dz::session::session_paths(std::filesystem::current_path()))
-      dz::app::write_launcher_file(paths->launcher, {});
-    return 0;
+  // terminal, saying how it is started; the launcher's file is written all
+  // the same.
+  if (args.empty() || args.front() == "--help" || args.front() == "-h") {
+    if (paths) dz::app::write_launcher_file(paths->launcher, {});
+    std::fputs(kUsage, stderr);
+    return kStartedWrongly;
+  }
+  if (!paths) {
+    std::fprintf(stderr,
+                 "durezezi: %s is not a year directory of an installation "
+                 "(ROOT/DIVAVO/<company>/<year>), and DUREZEZI_ROOT is not set\n%s",
+                 std::filesystem::current_path().c_str(), kUsage);
+    return kStartedWrongly;
   }
 
   std::unique_ptr<dz::term::NcursesBackend> backend;

@@ -126,7 +126,11 @@ StartResult Startup::run(const std::vector<std::string>& args) {
 
   if (args.empty()) return StartResult::kEnded;
 
-  s_.settings = s_.paths.root.empty() ? Settings{} : session::load_settings(s_.paths.root);
+  try {
+    s_.settings = s_.paths.root.empty() ? Settings{} : session::load_settings(s_.paths.root);
+  } catch (const session::SettingsError& e) {
+    return end_with(e.what());  // the user's own file: no error report is due
+  }
   id.MUEV = id.ATEV;
   id.company_record = std::strtol(id.WHERE.substr(0, 3).c_str(), nullptr, 10);
   s_.data.dirs = s_.paths.directories();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/cp852.h"
 #include "core/text.h"
 #include "session/paths.h"
 
@@ -41,11 +42,26 @@ struct BadValue {
   std::string what;
 };
 
+// The messages are shown on the screen, in code page 852.
+std::string line_label(int number) {
+  return std::to_string(number) + std::string(". sor: "_cp);
+}
+
+// The file by its name: the message row has room for the name, the line and
+// the fault, and there is one settings file, in the root.
+std::string shown_name(const fs::path& file) {
+  try {
+    return utf8_to_cp852(file.filename().string());
+  } catch (const ConversionError&) {
+    return std::string(kSettingsFileName);
+  }
+}
+
 std::string cp852_text(std::string_view value) {
   try {
     return utf8_to_cp852(value);
   } catch (const ConversionError&) {
-    throw BadValue{"not text that code page 852 can hold"};
+    throw BadValue{std::string("a szöveg nem írható 852-es kódlappal"_cp)};
   }
 }
 
@@ -59,7 +75,7 @@ std::string tax_number(std::string_view value) {
   if (!grouped || digits.size() != 11 || !std::all_of(digits.begin(), digits.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
       }))
-    throw BadValue{"a tax number has 11 digits (12345678-1-12)"};
+    throw BadValue{std::string("az adószám 11 számjegy (12345678-1-12)"_cp)};
   return digits;
 }
 
@@ -67,7 +83,7 @@ std::string email(std::string_view value) {
   const auto at = value.find('@');
   if (at == 0 || at == std::string_view::npos || at + 1 == value.size() ||
       value.find_first_of(" \t,;", 0) != std::string_view::npos)
-    throw BadValue{"not an e-mail address"};
+    throw BadValue{std::string("nem e-mail cím"_cp)};
   return cp852_text(value);
 }
 
@@ -84,7 +100,7 @@ std::vector<std::string> list(std::string_view value) {
 }
 
 std::string not_empty(std::string_view value) {
-  if (value.empty()) throw BadValue{"must not be empty"};
+  if (value.empty()) throw BadValue{std::string("nem lehet üres"_cp)};
   return std::string(value);
 }
 
@@ -93,7 +109,8 @@ std::string crypt_hash(std::string_view value) {
   // and a workstation would then be locked out without a word why.
   const bool sha512 = value.starts_with("$6$") && value.find('$', 3) != std::string_view::npos &&
                       value.back() != '$';
-  if (!value.empty() && !sha512) throw BadValue{"not a SHA-512 crypt hash (\"$6$...\")"};
+  if (!value.empty() && !sha512)
+    throw BadValue{std::string("nem SHA-512 crypt hash (\"$6$...\")"_cp)};
   return std::string(value);
 }
 
@@ -149,7 +166,7 @@ Settings parse_settings(std::string_view text) {
     const auto eq = line.find('=');
     const std::string_view key = trim_blanks(line.substr(0, eq));
     if (eq == std::string_view::npos || !is_key(key))
-      throw SettingsError(number, "line " + std::to_string(number) + ": expected key = value");
+      throw SettingsError(number, line_label(number) + std::string("kulcs = érték sort vár"_cp));
     std::string_view value = trim_blanks(line.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
@@ -159,8 +176,7 @@ Settings parse_settings(std::string_view text) {
     try {
       setter->second(settings, value);
     } catch (const BadValue& bad) {
-      throw SettingsError(
-          number, "line " + std::to_string(number) + ": " + std::string(key) + ": " + bad.what);
+      throw SettingsError(number, line_label(number) + std::string(key) + ": " + bad.what);
     }
   }
   return settings;
@@ -173,11 +189,11 @@ Settings load_settings(const fs::path& root) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   if (!in || !(text << in.rdbuf()) || fs::is_directory(file, ec))
-    throw SettingsError(0, file.string() + ": cannot be read");
+    throw SettingsError(0, shown_name(file) + std::string(": nem olvasható"_cp));
   try {
     return parse_settings(text.str());
   } catch (const SettingsError& e) {
-    throw SettingsError(e.line(), file.string() + ", " + e.what());
+    throw SettingsError(e.line(), shown_name(file) + ", " + e.what());
   }
 }
 

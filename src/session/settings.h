@@ -26,6 +26,8 @@ inline constexpr std::string_view kSettingsFileName = "durezezi.ini";
 
 // A settings file that cannot be used. line() is the 1-based number of the
 // offending line, 0 when the file itself could not be read.
+// A settings file the program cannot start with. The message names the file,
+// the line and the fault in Hungarian, in code page 852, for the screen.
 class SettingsError : public std::runtime_error {
  public:
   SettingsError(int line, const std::string& what);

@@ -104,7 +104,7 @@ TEST(SettingsParse, MalformedLinesAreReportedWithTheirNumber) {
       ADD_FAILURE() << "accepted";
     } catch (const SettingsError& e) {
       EXPECT_EQ(e.line(), c.line);
-      EXPECT_NE(std::string(e.what()).find("line " + std::to_string(c.line)), std::string::npos)
+      EXPECT_NE(std::string(e.what()).find(std::to_string(c.line) + ". sor: "), std::string::npos)
           << e.what();
     }
   }

@@ -239,6 +239,16 @@ TEST_F(StartupTest, EndsAsEachFailureRequires) {
        "",
        true,
        "year/osalog.dbf"},
+      {"a bad line in the settings file",
+       [](const setup::Installation& i) {
+         std::ofstream(i.root / "durezezi.ini", std::ios::app) << "developer_email = senki\n";
+       },
+       [](const setup::Installation& i) {
+         const std::string text = read_bytes(i.root / "durezezi.ini");
+         const auto lines = std::count(text.begin(), text.end(), '\n');
+         return "durezezi.ini, " + std::to_string(lines) +
+                std::string(". sor: developer_email: nem e-mail cím"_cp);
+       }},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);

@@ -6,8 +6,9 @@
 #include <memory>
 #include <sstream>
 
-#include "session/settings.h"
+#include "core/cp852.h"
 #include "core/text.h"
+#include "session/settings.h"
 #include "setup/setup.h"
 #include "xbase/error.h"
 #include "xbase/table.h"
@@ -220,7 +221,7 @@ void set_access_code(const fs::path& root, std::string_view code) {
   try {
     session::parse_settings(text);  // the program must be able to start with what is written
   } catch (const std::exception& e) {
-    throw SetupError(file.string() + ": " + e.what());
+    throw SetupError(cp852_to_utf8(e.what()));
   }
   // Written beside and renamed over, so the file is never half written.
   const fs::path temp = file.string() + ".new";
