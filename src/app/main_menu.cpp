@@ -42,8 +42,20 @@ DropItem item(std::string_view text, std::string_view message = {}) {
   return {std::string(text), std::string(message)};
 }
 
+// An item whose operation no module has brought yet says so, rather than
+// doing nothing as if it had been done.
+void not_available(Session& s) {
+  s.kit.ALU("Ez a menüpont még nem érhető el."_cp);
+}
+
 void call(Session& s, std::string_view name) {
+  if (!s.registry.entry_points.has(name)) return not_available(s);
   s.registry.entry_points.call(name, s);
+}
+
+void list_register(Session& s, session::ListForm form) {
+  if (!s.registry.entry_points.has_listing()) return not_available(s);
+  s.registry.entry_points.call_listing(s, form);
 }
 
 term::KeyAction arrow_action(ui::Kit& kit, Arrow arrow, bool left) {
@@ -244,13 +256,13 @@ bool forgalom(Session& s) {
         call(s, "FOZNBE");
         break;
       case 2:
-        s.registry.entry_points.call_listing(s, session::ListForm::kOneLine);
+        list_register(s, session::ListForm::kOneLine);
         break;
       case 3:
-        s.registry.entry_points.call_listing(s, session::ListForm::kDetailed);
+        list_register(s, session::ListForm::kDetailed);
         break;
       case 4:
-        s.registry.entry_points.call_listing(s, session::ListForm::kSummary);
+        list_register(s, session::ListForm::kSummary);
         break;
       case 5:
         call(s, "BONGESZ");

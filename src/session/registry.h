@@ -30,8 +30,8 @@ using Listing = std::function<void(Session&, ListForm)>;
 // context in the session's menu context: the table the menu selected
 // (ALLOMANY, AKTALL ...), ANYOM for the output. BONGESZ browses AKTALL
 // ("divavo", "szamla" or "adoelsz"), OSAKEZ is called with "szamla" as
-// AKTALL. A name nobody has registered does nothing, so a menu item works
-// before its operation exists.
+// AKTALL. A name nobody has registered does nothing here; the menu tells
+// the user that the item is not available yet.
 class EntryPoints : public NamedOperations {
  public:
   static constexpr std::array<std::string_view, 17> kNames = {
@@ -44,6 +44,7 @@ class EntryPoints : public NamedOperations {
   // FOZLISTA, which takes the form of the listing.
   void set_listing(Listing listing) { listing_ = std::move(listing); }
   void call_listing(Session& session, ListForm form) const;
+  bool has_listing() const { return static_cast<bool>(listing_); }
 
   void clear();
 

@@ -220,6 +220,24 @@ TEST(MainMenu, ArrowsAndEscInEachDropDown) {
   }
 }
 
+// An item whose operation no module has brought says so and comes back to
+// its drop-down; a registered neighbour still runs.
+TEST(MainMenu, AnItemWithoutItsOperationSaysSo) {
+  MenuSession m;
+  m.s.registry.entry_points.set("NAVBEJ", {});
+  m.s.registry.entry_points.set_listing({});
+  m.type({kHome, kEnter});
+  m.type("5");
+  m.type({kEnter, kEsc, kRight, kEnter});
+  m.type("2");
+  m.type({kEnter});
+  m.type("1");
+  m.type({kEsc, kEsc});
+  EXPECT_EQ(m.run(), MenuOutcome::kExit);
+  EXPECT_TRUE(m.showed("Ez a menüpont még nem érhető el."_cp));
+  EXPECT_EQ(m.names(), std::vector<std::string>{"FOZNBE"});
+}
+
 TEST(MainMenu, TableLevelSetsTheContextAndStartsOnSearch) {
   struct Want {
     const char* alias;

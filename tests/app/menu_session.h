@@ -138,6 +138,7 @@ class MenuSession {
     return n;
   }
   const std::vector<Shown>& shown() const { return term_.shown; }
+  bool showed(std::string_view cp852) const { return term_.showed(cp852); }
   term::MemoryBackend& terminal() { return term_; }
 
   Session s{console_};
