@@ -145,6 +145,11 @@ int run_bar(Session& s) {
   const char line = "═"_cp[0];
   screen.hline(1, 1, v.MXO - 1, line, screen.standard());
   screen.hline(3, 1, v.MXO - 1, line, screen.standard());
+  // The lines join the outer frame instead of running into it.
+  for (const int row : {1, 3}) {
+    screen.put(row, 0, "╠"_cp[0], screen.standard());
+    screen.put(row, v.MXO, "╣"_cp[0], screen.standard());
+  }
   screen.clear(2, 1, 2, v.MXO - 1);
 
   const int gap = v.MXO > 79 ? 5 : 2;

@@ -56,12 +56,13 @@ TEST(MainMenu, MainScreenShowsTitleBarAndVersionWithTheSecondItemLit) {
   EXPECT_EQ(cells(first, 0, (79 - 20) / 2, 20), company);
   EXPECT_EQ(cells(first, 0, 69, 11), "2024.03.15 ");
   EXPECT_EQ(first.attr(0, 40), term::parse_attr("n/w"));
+  // The lines above and below the bar join the outer frame.
   EXPECT_EQ(
-      first.utf8(1), "║" + [] {
+      first.utf8(1), "╠" + [] {
         std::string s;
         for (int i = 0; i < 78; ++i) s += "═";
         return s;
-      }() + "║");
+      }() + "╣");
   EXPECT_EQ(first.utf8(3), first.utf8(1));
   EXPECT_EQ(first.utf8(2), "║ " + u8(" Törzsadatok "_cp) + "  " + " Forgalom " + "  " +
                                u8(" Számlázás "_cp) + "  " + u8(" Kimutatások "_cp) + "  " +

@@ -70,7 +70,7 @@ TEST_F(TerminalTest, StartMenusAndExitInARealTerminal) {
   s = t.screen();
   EXPECT_NE(s.find("Durezezi 2024"), std::string::npos) << s;
   EXPECT_NE(s.find(" Számlázás "), std::string::npos) << s;
-  EXPECT_NE(s.find("║════"), std::string::npos) << s;
+  EXPECT_NE(s.find("╠════"), std::string::npos) << s;  // the bar joins the frame
   EXPECT_TRUE(fs::exists(inst.year / "gond.baj"));
 
   // Enter opens the highlighted Forgalom, Right the Számlázás drop-down.
