@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <term.h>
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "term/small_window.h"
 
 // term.h defines these as macros over the terminfo tables; they clash with
 // ordinary names below.
@@ -76,6 +78,10 @@ struct NcursesBackend::Impl {
   std::vector<Cell> cells;   // what the console sent, to draw again after a resize
   bool wide_colors = false;  // 16 colours and a pair for each attribute
   bool too_small = false;
+  // Where the program last put the cursor, to put it back once the window
+  // is big enough again.
+  int cursor_row = -1, cursor_col = -1;
+  CursorShape cursor_shape = CursorShape::kHidden;
   bool mouse = false;
   bool xterm_like = false;
   // Codes ncurses gives to keys it knows only by their terminfo names.
@@ -119,19 +125,29 @@ struct NcursesBackend::Impl {
     too_small = LINES < rows || COLS < cols;
     werase(stdscr);
     if (too_small) {
-      const std::string msg = "A terminálablak túl kicsi: legalább " + std::to_string(cols) +
-                              " × " + std::to_string(rows) + " karakter kell (most " +
-                              std::to_string(COLS) + " × " + std::to_string(LINES) + ").";
-      const std::string hint = "Nagyítsa meg az ablakot!";
-      mvwaddstr(stdscr, LINES / 2 - 1, 0, msg.c_str());
-      mvwaddstr(stdscr, LINES / 2 + 1, 0, hint.c_str());
+      const auto message = small_window_message(cols, rows, COLS, LINES);
+      const int top = std::max(0, (LINES - static_cast<int>(message.size())) / 2);
+      for (std::size_t i = 0; i < message.size(); ++i)
+        mvwaddstr(stdscr, top + static_cast<int>(i), 0, message[i].c_str());
       curs_set(0);
     } else {
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) draw(r, c);
+      place_cursor();
     }
     wnoutrefresh(stdscr);
     doupdate();
+  }
+
+  void place_cursor() {
+    const bool inside =
+        cursor_row >= 0 && cursor_row < rows && cursor_col >= 0 && cursor_col < cols;
+    if (cursor_shape == CursorShape::kHidden || !inside) {
+      curs_set(0);
+    } else {
+      wmove(stdscr, cursor_row, cursor_col);
+      curs_set(cursor_shape == CursorShape::kInsert ? 2 : 1);
+    }
   }
 
   // Writes an escape sequence the terminal understands but ncurses does not
@@ -347,16 +363,10 @@ void NcursesBackend::put(int row, int col, const Cell& cell) {
 
 void NcursesBackend::present(int cursor_row, int cursor_col, CursorShape shape) {
   Impl& m = *impl_;
-  if (!m.too_small) {
-    const bool inside =
-        cursor_row >= 0 && cursor_row < m.rows && cursor_col >= 0 && cursor_col < m.cols;
-    if (shape == CursorShape::kHidden || !inside) {
-      curs_set(0);
-    } else {
-      wmove(stdscr, cursor_row, cursor_col);
-      curs_set(shape == CursorShape::kInsert ? 2 : 1);
-    }
-  }
+  m.cursor_row = cursor_row;
+  m.cursor_col = cursor_col;
+  m.cursor_shape = shape;
+  if (!m.too_small) m.place_cursor();
   wnoutrefresh(stdscr);
   doupdate();
 }

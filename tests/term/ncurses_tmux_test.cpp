@@ -84,8 +84,15 @@ TEST(NcursesTmuxTest, ASmallTerminalGetsAMessageInsteadOfAScreen) {
       demo_binary().string() + "'\"");
   ASSERT_TRUE(t.wait_for("túl kicsi")) << t.screen();
   EXPECT_EQ(t.screen().find("Árvíztűrő"), std::string::npos);
+  // Every line of the message fits the window: no number is broken.
+  EXPECT_NE(t.screen().find("80 × 25"), std::string::npos) << t.screen();
+  EXPECT_NE(t.screen().find("60 × 20"), std::string::npos) << t.screen();
   t.tmux("resize-window -t dz -x 85 -y 26");
   EXPECT_TRUE(t.wait_for("Árvíztűrő tükörfúrógép")) << t.screen();
+  // The cursor is back where the program put it.
+  EXPECT_TRUE(t.wait_until([&] {
+    return t.tmux("display -p -t dz '#{cursor_flag} #{cursor_y} #{cursor_x}'") == "1 4 2\n";
+  })) << t.tmux("display -p -t dz '#{cursor_flag} #{cursor_y} #{cursor_x}'");
   t.tmux("send-keys -t dz F10");
 }
 
