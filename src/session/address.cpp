@@ -6,11 +6,9 @@
 
 namespace dz::session {
 
-namespace {
-
 using data::trimmed_text;
 
-StreetParts parts_of(const xbase::RecordSource& record, std::string_view street_field) {
+StreetParts street_parts(const xbase::RecordSource& record, std::string_view street_field) {
   StreetParts p;
   p.street = trimmed_text(record, street_field);
   p.kind = trimmed_text(record, "KOZTERJ");
@@ -21,8 +19,6 @@ StreetParts parts_of(const xbase::RecordSource& record, std::string_view street_
   p.door = trimmed_text(record, "AJTO");
   return p;
 }
-
-}  // namespace
 
 std::string street_line(const StreetParts& p) {
   std::string line = p.street;
@@ -45,11 +41,11 @@ std::string street_line(const StreetParts& p) {
 }
 
 std::string KOZCUT(const xbase::RecordSource& record) {
-  return street_line(parts_of(record, "UT"));
+  return street_line(street_parts(record, "UT"));
 }
 
 std::string KOZUTCA(const xbase::RecordSource& record) {
-  return street_line(parts_of(record, "UTCA"));
+  return street_line(street_parts(record, "UTCA"));
 }
 
 }  // namespace dz::session

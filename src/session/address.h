@@ -19,5 +19,9 @@ struct StreetParts {
   std::string street, kind, house, building, staircase, floor, door;
 };
 std::string street_line(const StreetParts& parts);
+// The trimmed parts of an address record whose street is `street_field`
+// (`UT` for the company, `UTCA` for a customer); a field the record lacks is
+// empty.
+StreetParts street_parts(const xbase::RecordSource& record, std::string_view street_field);
 
 }  // namespace dz::session

@@ -36,14 +36,15 @@ std::pair<std::string, std::string> split_last_word(std::string_view text) {
 void read_address(Company& c, const xbase::Table& t) {
   c.CEGIRSZAM = field_text(t, "IRSZAM");
   c.CEGHELY = trimmed(t, "HELY");
-  c.CEGUTCA = trimmed(t, "UT");
   c.CEGKERUL = trimmed(t, "KERUL");
-  c.CEGKOZTERJ = trimmed(t, "KOZTERJ");
-  c.CEGHAZSZ = trimmed(t, "HAZSZAM");
-  c.CEGEPUL = trimmed(t, "EPUL");
-  c.CEGLEPCSO = trimmed(t, "LEP");
-  c.CEGEMEL = trimmed(t, "EM");
-  c.CEGAJTO = trimmed(t, "AJTO");
+  const StreetParts street = street_parts(t, "UT");
+  c.CEGUTCA = street.street;
+  c.CEGKOZTERJ = street.kind;
+  c.CEGHAZSZ = street.house;
+  c.CEGEPUL = street.building;
+  c.CEGLEPCSO = street.staircase;
+  c.CEGEMEL = street.floor;
+  c.CEGAJTO = street.door;
   c.CEGHRSZ = c.CEGKOZTERJ.find("hrsz") != std::string::npos ? c.CEGHAZSZ : std::string();
   c.CEGUT = KOZCUT(t);
 }
