@@ -294,9 +294,9 @@ struct OpenLookUp {
 };
 
 OpenLookUp open_lookup_table(Session& s, std::string_view table) {
-  const data::TableSpec& spec = data::table_spec(table);
-  if (spec.work_area != 0) return {spec.work_area, false};
-  if (spec.home == data::Home::kRoot) return {open_root_table(s, table), true};
+  const data::TableSpec& def = data::table_spec(table);
+  if (def.work_area != 0) return {def.work_area, false};
+  if (def.home == data::Home::kRoot) return {open_root_table(s, table), true};
   const int meters = open_meter_table(s);
   return {meters, meters != 0};
 }

@@ -5,11 +5,11 @@
 namespace dz::session {
 
 void MenuContext::set_context(data::DataSession& data, std::string_view table) {
-  const data::TableSpec& spec = data::table_spec(table);
-  ALLOMANY = spec.work_area;
-  AKTALL = spec.name;
-  AKTNEV = spec.display_name;
-  AKTIND = spec.key_expression;
+  const data::TableSpec& def = data::table_spec(table);
+  ALLOMANY = def.work_area;
+  AKTALL = def.name;
+  AKTNEV = def.display_name;
+  AKTIND = def.key_expression;
   data.areas.select(ALLOMANY);
 }
 
