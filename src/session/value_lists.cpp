@@ -10,8 +10,8 @@ namespace dz::session {
 namespace {
 
 bool valid_in(const xbase::Table& t, const std::string& MUEV) {
-  const std::string_view vege = trim(data::field_text(t, "VEGE"));
-  return (vege.empty() || vege >= MUEV) && trim(data::field_text(t, "MK")) != "KH";
+  const std::string vege = data::trimmed_text(t, "VEGE");
+  return (vege.empty() || vege >= MUEV) && data::trimmed_text(t, "MK") != "KH";
 }
 
 VatKey key_of(const xbase::Table& t) {
