@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "core/cp852.h"
@@ -35,6 +36,26 @@ bool is_key(std::string_view key) {
   return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
   });
+}
+
+// One line of the file, its line end removed: nothing for a blank line or a
+// comment; otherwise its key and value, the key empty when the line is not
+// "key = value".
+struct SettingLine {
+  std::string_view key;
+  std::string_view value;
+};
+std::optional<SettingLine> split_line(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  line = trim_blanks(line);
+  if (line.empty() || line.front() == '#') return std::nullopt;
+  const auto eq = line.find('=');
+  const std::string_view key = trim_blanks(line.substr(0, eq));
+  if (eq == std::string_view::npos || !is_key(key)) return SettingLine{};
+  std::string_view value = trim_blanks(line.substr(eq + 1));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  return SettingLine{key, value};
 }
 
 // Thrown inside the parser; parse_settings() adds the line number.
@@ -157,19 +178,12 @@ Settings parse_settings(std::string_view text) {
   while (!text.empty()) {
     ++number;
     const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+    const auto line = split_line(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    line = trim_blanks(line);
-    if (line.empty() || line.front() == '#') continue;
-
-    const auto eq = line.find('=');
-    const std::string_view key = trim_blanks(line.substr(0, eq));
-    if (eq == std::string_view::npos || !is_key(key))
+    if (!line) continue;
+    const auto [key, value] = *line;
+    if (key.empty())
       throw SettingsError(number, line_label(number) + std::string("kulcs = érték sort vár"_cp));
-    std::string_view value = trim_blanks(line.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
 
     const auto setter = setters().find(ascii_lower(key));
     if (setter == setters().end()) continue;  // a key of another version
@@ -195,6 +209,35 @@ Settings load_settings(const fs::path& root) {
   } catch (const SettingsError& e) {
     throw SettingsError(e.line(), shown_name(file) + ", " + e.what());
   }
+}
+
+std::string with_setting(std::string_view text, std::string_view key, std::string_view value) {
+  const std::string wanted = ascii_lower(key);
+  const auto is_key_line = [&](std::string_view line) {
+    const auto split = split_line(line);
+    return split && !split->key.empty() && ascii_lower(split->key) == wanted;
+  };
+  const std::string line = std::string(key) + " = " + ini_value(value);
+  std::string out;
+  bool replaced = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view current = text.substr(at, end - at);
+    if (is_key_line(current)) {
+      if (!replaced) out += line + (current.ends_with("\r\n") ? "\r\n" : "\n");
+      replaced = true;
+    } else {
+      out += current;
+    }
+    at = end;
+  }
+  if (!replaced) {
+    if (!out.empty() && !out.ends_with('\n')) out += '\n';
+    out += line + '\n';
+  }
+  return out;
 }
 
 std::string settings_file_text(const Settings& s) {

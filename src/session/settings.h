@@ -94,6 +94,12 @@ Settings load_settings(const std::filesystem::path& root);
 // saying what it is for; parse_settings() reads it back to the same values.
 std::string settings_file_text(const Settings& settings = {});
 
+// The settings text with `key` set to `value`: the first line of the key
+// replaced and any later one dropped, as a later line would win (keys
+// compare ignoring case; comments and every other line stay); appended when
+// the text has none.
+std::string with_setting(std::string_view text, std::string_view key, std::string_view value);
+
 // A crypt(3) SHA-512 hash of an access code (code page 852 bytes) with a
 // fresh random salt. Throws std::runtime_error when the system cannot hash.
 std::string hash_access_code(std::string_view code);

@@ -8,6 +8,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "data/field_text.h"
 #include "session/settings.h"
 #include "setup/setup.h"
 #include "xbase/error.h"
@@ -30,16 +31,13 @@ std::unique_ptr<Table> open_exclusive(const fs::path& dbf) {
   return std::move(opened.table);
 }
 
-std::string field_text(const Table& t, std::string_view field) {
-  const int i = t.field_index(field);
-  return i < 0 ? std::string() : std::string(trim(t.raw(i)));
-}
+using data::trimmed_text;
 
 // The record of `code` in `param`, 0 when there is none.
 std::uint32_t find_record(Table& param, std::string_view code) {
   for (std::uint32_t r = 1; r <= param.record_count(); ++r) {
     param.go_to(r);
-    if (!param.deleted() && field_text(param, "US") == code) return r;
+    if (!param.deleted() && trimmed_text(param, "US") == code) return r;
   }
   return 0;
 }
@@ -48,7 +46,7 @@ std::uint32_t find_record(Table& param, std::string_view code) {
 std::uint32_t program_row(Table& rights) {
   for (std::uint32_t r = 1; r <= rights.record_count(); ++r) {
     rights.go_to(r);
-    if (!rights.deleted() && field_text(rights, "PRGNEV") == kProgramRow) return r;
+    if (!rights.deleted() && trimmed_text(rights, "PRGNEV") == kProgramRow) return r;
   }
   return 0;
 }
@@ -106,42 +104,6 @@ void write_right_code(const fs::path& root, std::string_view code, std::string_v
   rights->commit();
 }
 
-// The settings text with `key` set to `value`: its first line replaced and
-// any later one dropped, as a later line would win (keys compare ignoring
-// case; comments and other lines stay); appended when the file has none.
-std::string with_setting(std::string_view text, std::string_view key, std::string_view value) {
-  const auto is_key_line = [&](std::string_view line) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || trim(line).starts_with("#")) return false;
-    const std::string_view name = trim(line.substr(0, eq));
-    return name.size() == key.size() &&
-           std::equal(name.begin(), name.end(), key.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
-  };
-  const std::string line = std::string(key) + " = " + std::string(value);
-  std::string out;
-  bool replaced = false;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    const std::string_view current = text.substr(at, end - at);
-    if (is_key_line(current)) {
-      if (!replaced) out += line + (current.ends_with("\r\n") ? "\r\n" : "\n");
-      replaced = true;
-    } else {
-      out += current;
-    }
-    at = end;
-  }
-  if (!replaced) {
-    if (!out.empty() && !out.ends_with("\n")) out += "\n";
-    out += line + "\n";
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<Workstation> list_workstations(const fs::path& root) {
@@ -153,13 +115,13 @@ std::vector<Workstation> list_workstations(const fs::path& root) {
     param->go_to(r);
     if (param->deleted()) continue;
     Workstation w;
-    w.code = field_text(*param, "US");
-    w.user = field_text(*param, "AZON");
-    w.printer = field_text(*param, "NYPORT");
-    w.large_screen = field_text(*param, "KEPMER") == kLargeScreen;
+    w.code = trimmed_text(*param, "US");
+    w.user = trimmed_text(*param, "AZON");
+    w.printer = trimmed_text(*param, "NYPORT");
+    w.large_screen = trimmed_text(*param, "KEPMER") == kLargeScreen;
     if (row) {
       rights->go_to(row);
-      w.right_code = field_text(*rights, "U" + w.code);
+      w.right_code = trimmed_text(*rights, "U" + w.code);
     }
     out.push_back(std::move(w));
   }
@@ -217,7 +179,7 @@ void set_access_code(const fs::path& root, std::string_view code) {
   } else {
     text = session::settings_file_text();
   }
-  text = with_setting(text, "access_code_hash", session::hash_access_code(code));
+  text = session::with_setting(text, "access_code_hash", session::hash_access_code(code));
   try {
     session::parse_settings(text);  // the program must be able to start with what is written
   } catch (const std::exception& e) {
