@@ -115,7 +115,9 @@ FieldExit FieldReader::run(const KeyHook& hook) {
   while (exit_ == FieldExit::kNone) {
     const term::KeyContext context{form_.procedure(), 0,
                                    field_.var ? field_.var->name() : std::string()};
+    form_.waiting_ = true;
     const Key k = console().wait_key(context).key;
+    form_.waiting_ = false;
     if (!(hook && hook(*this, k))) apply(k);
     if (exit_ == FieldExit::kNone) show();
   }
@@ -135,7 +137,7 @@ void FieldReader::apply(Key k) {
       exit_ = FieldExit::kDown;
       break;
     case key::kCtrlW:
-    case key::kPgDn:  // only when PgDn is not bound to its 60 Enters
+    case key::kPgDn:  // only while PgDn is not bound to Kit::PGDN
       exit_ = FieldExit::kWrite;
       break;
     case key::kEsc:
@@ -257,6 +259,14 @@ void Form::set_active_value(const Value& value) {
   reader_->set(value);
 }
 
+void Form::finish() {
+  if (!waiting_) return;
+  finishing_ = true;
+  // The editor is waiting inside the key wait: one Enter ends its field,
+  // and the form passes the rest without reading keys.
+  console().push_key(key::kEnter);
+}
+
 FieldValue Form::clipboard_value() const {
   if (!edit_) return std::monostate();
   const std::optional<Value> v = edit_->value();
@@ -293,7 +303,10 @@ FieldExit Form::read_field(FormField& field) {
 
   FieldExit exit;
   for (;;) {
-    exit = field.reader ? field.reader(reader) : reader.run();
+    if (finishing_)
+      exit = FieldExit::kEnter;
+    else
+      exit = field.reader ? field.reader(reader) : reader.run();
     if (exit == FieldExit::kEscape) break;
     if (exit == FieldExit::kNone) exit = FieldExit::kEnter;
     const std::optional<Value> value = edit.value();
@@ -311,6 +324,8 @@ FieldExit Form::read_field(FormField& field) {
     // A check may change the variable (it puts back a protected value).
     edit.reload(field.var->get());
     if (ok) break;
+    // A refused value stops PgDn's pass: the user types here.
+    finishing_ = false;
   }
   show_at_rest(field);
   return exit;
@@ -330,8 +345,10 @@ ReadResult Form::read() {
       form.kit_.state().active_field = std::move(hook);
       form.kit_.screen().set_cursor_shape(shape);
       form.fields_.clear();
+      form.finishing_ = false;
     }
   } restore{*this, kit_.state().active_field, screen.cursor_shape()};
+  finishing_ = false;
   kit_.state().active_field = [this] { return clipboard_value(); };
 
   const int n = static_cast<int>(fields_.size());

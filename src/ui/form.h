@@ -176,6 +176,11 @@ class Form {
   std::optional<Value> active_value() const;
   // Puts a value into the field with the cursor (shown at once).
   void set_active_value(const Value& value);
+  // True while the field editor waits for a key (not while a check runs).
+  bool waiting_for_key() const { return waiting_; }
+  // PgDn: leaves the field with the cursor as Enter does and passes through
+  // the remaining fields with their checks, until one refuses.
+  void finish();
 
  private:
   friend class FieldReader;
@@ -191,6 +196,8 @@ class Form {
   FieldReader* reader_ = nullptr;
   ReadResult last_;
   Form* outer_ = nullptr;
+  bool waiting_ = false;
+  bool finishing_ = false;
 };
 
 // The display pass: 60 Enters, a plain read through every field (so each

@@ -1,9 +1,12 @@
 #include "ui/kit.h"
 
+#include "ui/form.h"
+
 #include <algorithm>
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "ui/form.h"
 #include "ui/menu.h"
 
 namespace dz::ui {
@@ -219,8 +222,9 @@ void Kit::VISZKI() {
 void Kit::NOTHING() {}
 
 void Kit::PGDN() {
-  console_.flush_keys();
-  for (int i = 0; i < 60; ++i) console_.push_key(term::key::kEnter);
+  // Outside a field (a menu, a question a check asks) PgDn does nothing:
+  // keys queued here would answer whatever reads next.
+  if (Form* form = Form::current(); form && form->waiting_for_key()) form->finish();
 }
 
 std::string Kit::clipboard_text(const FieldValue& value) {

@@ -155,7 +155,7 @@ class Kit {
   void JOBRA();    // Esc, Right, Enter: the right neighbour's drop-down
   void VISZKI();   // Esc: closes the current menu
   void NOTHING();  // swallows the key
-  void PGDN();     // 60 Enters: runs through the remaining fields and ends the form
+  void PGDN();     // finishes the form being typed in (Form::finish); nothing elsewhere
   void SMITC();    // Alt-C: copies the active field to the clipboard
   void SMITV();    // Alt-V: types the clipboard into the active field
 

@@ -117,7 +117,7 @@ TEST_F(FormTest, PgDnRunsEveryRemainingCheck) {
       return i != 2 || f[2] != " ";  // the third refuses an empty value
     });
   type({key::kPgDn});
-  // The Enters run into the refusing check and stop there; the user fills
+  // The pass runs into the refusing check and stops there; the user fills
   // the field and goes on.
   type("x");
   type({key::kEnter, key::kEnter});
@@ -129,6 +129,28 @@ TEST_F(FormTest, PgDnRunsEveryRemainingCheck) {
   EXPECT_EQ(order[order.size() - 2], 2);
   EXPECT_EQ(order.back(), 3);
   EXPECT_EQ(f[2], "x");
+}
+
+TEST_F(FormTest, PgDnInAQuestionOfACheckLeavesNothingForWhatFollows) {
+  kit.bind_session_keys();
+  std::string a = "a", b = "b";
+  int answer = -1;
+  Form form(kit);
+  form.add(2, 5, bind_text(a), "", [&] {
+    kit.ALKERD(0, "Biztos:", {"Igen", "Nem"});
+    answer = kit.state().MFEL;
+    return true;
+  });
+  form.add(3, 5, bind_text(b));
+  // PgDn in the question is swallowed, so the user's Right and Enter answer
+  // "Nem"; the pass then goes on through the second field to the end.
+  type({key::kPgDn});
+  type({key::kPgDn, key::kRight, key::kEnter});
+  const ReadResult result = form.read();
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(b, "b");
+  EXPECT_EQ(result.last_exit, FieldExit::kEnter);
+  EXPECT_TRUE(console.queue().empty());
 }
 
 TEST_F(FormTest, EditingKeysAndInsertModeWithItsCursor) {

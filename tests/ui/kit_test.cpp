@@ -194,8 +194,8 @@ TEST_F(KitTest, ArrowsInADropDownOpenTheNeighbourThroughTheKeyboard) {
   std::vector<term::Key> keys;
   while (!console.queue().empty()) keys.push_back(console.queue().pop()->key);
   EXPECT_EQ(keys, (std::vector<term::Key>{kEsc, kRight, kEnter}));
-  kit.PGDN();
-  EXPECT_EQ(console.queue().size(), 60u);
+  kit.PGDN();  // outside a form: nothing for whatever reads next
+  EXPECT_TRUE(console.queue().empty());
 }
 
 TEST_F(KitTest, OneRowChoiceStartsOnMfelAndEscGivesZero) {
@@ -271,7 +271,7 @@ TEST_F(KitTest, PopUpMessageBeepsWaitsAndClears) {
   term.type(kEnter);
   kit.ALU(std::string(100, 'z'));
   EXPECT_EQ(term.shown.back().utf8(24), std::string(80, 'z'));  // cut at the edge
-  EXPECT_EQ(term.attr(24, 0), 0x02);                               // SZINKERET
+  EXPECT_EQ(term.attr(24, 0), 0x02);                            // SZINKERET
   EXPECT_EQ(row(24), std::string(80, ' '));
 
   // A click dismisses it too.
