@@ -8,6 +8,7 @@
 //   void register_module(session::Registry& registry) {
 //     registry.entry_points.set("FOZNBE", FOZNBE);
 //     registry.help.set("KOVET", propose_certificate_number);
+//     registry.forms.set("KIADIG", KIADIG);
 //     registry.startup.add(session::StartupPlace::kConstantsRead, "BIZSZERK", BIZSZERK);
 //   }
 #pragma once
@@ -61,6 +62,16 @@ class HelpSteps : public NamedOperations {
   HelpSteps() : NamedOperations(kNames, "the help") {}
 };
 
+// Steps that a form of one module runs and another module supplies.
+// KIADIG: the customer's history panel, as the customer form's fifth line of
+// spirit distilled elsewhere is left. BIZSZERK: the shapes of the document
+// numbers, made again after the constants of the year were changed.
+class FormSteps : public NamedOperations {
+ public:
+  static constexpr std::array<std::string_view, 2> kNames = {"KIADIG", "BIZSZERK"};
+  FormSteps() : NamedOperations(kNames, "the forms") {}
+};
+
 // The places of the start-up where modules' steps run, in its order.
 enum class StartupPlace {
   kYearFound,       // the year's tables exist; before the run log is written
@@ -90,6 +101,7 @@ class StartupSteps {
 struct Registry {
   EntryPoints entry_points;
   HelpSteps help;
+  FormSteps forms;
   StartupSteps startup;
 };
 
