@@ -80,6 +80,11 @@ class MasterTest : public ::testing::Test {
   const dz::testing::RecordingTerminal::Shown& screen() const { return inst.last_screen(); }
   // The text of the last screen the program waited on, at a place.
   std::string at(int row, int col, int len) const { return screen().text(row, col, len); }
+  // What the message row shows now, trimmed.
+  std::string message_row() {
+    s.kit.console().refresh();
+    return std::string(trim(inst.terminal().row_text(s.screen().MXS)));
+  }
 
   dz::testing::InstalledSession inst;
   session::Session& s = inst.session();
