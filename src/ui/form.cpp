@@ -313,6 +313,7 @@ FieldExit Form::read_field(FormField& field) {
     if (!value) {
       // Not a value yet (a day that does not exist): the cursor stays.
       console().beep();
+      finishing_ = false;
       continue;
     }
     if (edit.changed()) {

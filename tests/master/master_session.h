@@ -77,7 +77,7 @@ class MasterTest : public ::testing::Test {
   void type(std::initializer_list<Key> keys) { inst.type(keys); }
   void type(std::string_view utf8) { inst.type(utf8); }
   bool showed(std::string_view cp852) const { return inst.showed(cp852); }
-  const dz::testing::RecordingTerminal::Shown& screen() const { return inst.last_screen(); }
+  dz::testing::RecordingTerminal::Shown screen() const { return inst.last_screen(); }
   // The text of the last screen the program waited on, at a place.
   std::string at(int row, int col, int len) const { return screen().text(row, col, len); }
   // What the message row shows now, trimmed.
