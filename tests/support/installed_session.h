@@ -80,6 +80,7 @@ class InstalledSession {
     return inst_.year / (std::string(name) + ".dbf");
   }
   RecordingTerminal& terminal() { return *term_; }
+  const RecordingTerminal& terminal() const { return *term_; }
 
   // Types keys: key codes, or text (one key per character, UTF-8).
   void type(std::initializer_list<term::Key> keys) { term_->type(keys); }
