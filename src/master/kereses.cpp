@@ -29,7 +29,7 @@ class Search {
     if (!condition) return false;
     say(s_, "Keresés ...");
     table_.go_top();
-    if (!find_forward(*condition)) {
+    if (!find_forward(table_, *condition)) {
       s_.kit.ALU("Nincs ilyen rekord!");
       table_.go_top();
       return true;
@@ -61,12 +61,6 @@ class Search {
     s_.menu.KERES = false;
     if (left) return std::nullopt;
     return SearchCondition(table_.structure(), s_.buffer());
-  }
-
-  bool find_forward(const SearchCondition& condition) {
-    for (; !table_.eof(); table_.skip())
-      if (condition.matches(table_)) return true;
-    return false;
   }
 
   bool find_backward(const SearchCondition& condition) {
@@ -129,7 +123,7 @@ class Search {
     bool found;
     if (forward) {
       table_.skip();
-      found = find_forward(condition);
+      found = find_forward(table_, condition);
     } else {
       found = find_backward(condition);
     }

@@ -29,4 +29,10 @@ bool SearchCondition::matches(const xbase::RecordSource& record) const {
   return true;
 }
 
+bool find_forward(xbase::Table& table, const SearchCondition& condition) {
+  for (; !table.eof(); table.skip())
+    if (condition.matches(table)) return true;
+  return false;
+}
+
 }  // namespace dz::master

@@ -10,6 +10,7 @@
 #include "data/record_buffer.h"
 #include "xbase/key_expr.h"
 #include "xbase/structure.h"
+#include "xbase/table.h"
 
 namespace dz::master {
 
@@ -28,5 +29,9 @@ class SearchCondition {
   };
   std::vector<Prefix> prefixes_;
 };
+
+// Moves `table` forward from its current record, in its order, to the first
+// record that meets the condition; false, at the end, when none does.
+bool find_forward(xbase::Table& table, const SearchCondition& condition);
 
 }  // namespace dz::master
