@@ -2,12 +2,14 @@
 
 #include "master/felvitel.h"
 #include "master/kereses.h"
+#include "master/lista.h"
 
 namespace dz::master {
 
 void register_module(session::Registry& registry) {
   registry.entry_points.set("FELVITEL", [](session::Session& s) { FELVITEL(s); });
   registry.entry_points.set("KERESES", KERESES);
+  registry.entry_points.set("LISTA", LISTA);
 }
 
 }  // namespace dz::master

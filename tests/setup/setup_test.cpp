@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,17 @@ std::string text(const xbase::Table& t, std::string_view field) {
 
 Decimal number(const xbase::Table& t, std::string_view field) {
   return std::get<Decimal>(t.get(field));
+}
+
+// A private person's tax identifier: ten digits, the first an 8, the last
+// the sum of the first nine each times its place, modulo 11.
+bool personal_tax_id_valid(std::string_view id) {
+  if (id.size() != 10 || id[0] != '8' ||
+      !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) sum += (i + 1) * (id[i] - '0');
+  return sum % 11 == id[9] - '0';
 }
 
 // Every record of a table by the trimmed value of one field.
@@ -212,14 +224,36 @@ TEST_F(SetupTest, MasterDataForTheFirstJobs) {
     EXPECT_EQ(text(*kinds, "VTSZ").size(), 8u) << name;
   }
 
+  // Enough customers to search, browse and list at once: persons with a valid
+  // tax identifier of their own, businesses with a tax number, households of
+  // several members, every place one the post-code look-up offers.
+  auto places = open(install().root / "irszam.dbf");
+  std::set<std::string> offered;
+  for (places->go_top(); !places->eof(); places->skip())
+    offered.insert(text(*places, "IRSZAM") + " " + text(*places, "HELYSEG"));
   auto customers = open(install().year / "vevo.dbf");
-  EXPECT_GE(customers->record_count(), 10u);
+  EXPECT_GE(customers->record_count(), 30u);
   EXPECT_EQ(records_by(*customers, "VSZKOD").size(), customers->record_count());  // codes unique
+  std::map<std::string, int> members;
+  std::set<std::string> tax_ids;
   for (customers->go_top(); !customers->eof(); customers->skip()) {
-    EXPECT_FALSE(text(*customers, "VSZNEV").empty());
-    EXPECT_EQ(text(*customers, "IRSZAM").size(), 4u);
-    EXPECT_NE(std::string("PAV").find(text(*customers, "VFM")), std::string::npos);
+    const std::string name = text(*customers, "VSZNEV"), tax_id = text(*customers, "ADOSZAM");
+    EXPECT_FALSE(name.empty());
+    EXPECT_NE(std::string("PAV").find(text(*customers, "VFM")), std::string::npos) << name;
+    EXPECT_TRUE(offered.contains(text(*customers, "IRSZAM") + " " + text(*customers, "HELYSEG")))
+        << name;
+    if (tax_id.empty()) {
+      EXPECT_FALSE(text(*customers, "KADOSZAM").empty()) << name;
+      EXPECT_EQ(text(*customers, "VFM"), "A") << name;
+    } else {
+      EXPECT_TRUE(personal_tax_id_valid(tax_id)) << name << " " << tax_id;
+      EXPECT_TRUE(tax_ids.insert(tax_id).second) << name;
+    }
+    if (const std::string household = text(*customers, "HTART"); !household.empty())
+      ++members[household];
   }
+  EXPECT_GE(
+      std::count_if(members.begin(), members.end(), [](const auto& m) { return m.second > 1; }), 3);
 }
 
 TEST_F(SetupTest, CatalogueIndexesBuildOverTheData) {
@@ -235,9 +269,9 @@ TEST_F(SetupTest, CatalogueIndexesBuildOverTheData) {
   }
   auto customers = open(fresh.year / "vevo.dbf");
   data::open_indexes(*customers, data::table_spec("vevo"));
-  customers->set_order(2);  // HUNGORD(vsznev)
+  customers->set_order(2);  // HUNGORD(vsznev): Á among the A's, not after Z
   customers->go_top();
-  EXPECT_EQ(text(*customers, "VSZNEV"), "Hegyalja Gyümölcsös Bt."_cp);
+  EXPECT_EQ(text(*customers, "VSZNEV"), "Ábrahám József"_cp);
   customers->set_order(1);
   EXPECT_TRUE(customers->seek("1003"));
 }

@@ -102,13 +102,20 @@ void write_place_tables(const fs::path& root) {
       {"3860", "Encs", "Fügöd"_cp},
       {"3876", "Hidasnémeti"_cp, ""},
       {"3881", "Abaújszántó"_cp, ""},
+      {"3885", "Arka", ""},
       {"3885", "Boldogkőváralja"_cp, ""},
+      {"3886", "Korlát"_cp, ""},
       {"3888", "Vizsoly", ""},
+      {"3891", "Vilmány"_cp, ""},
+      {"3892", "Hejce", ""},
+      {"3893", "Fony", ""},
+      {"3894", "Göncruszka"_cp, ""},
       {"3895", "Gönc"_cp, ""},
       {"3895", "Gönc"_cp, "Gönci szőlőhegy"_cp},
       {"3896", "Telkibánya"_cp, ""},
       {"3897", "Zsujta", ""},
       {"3898", "Abaújvár"_cp, ""},
+      {"3899", "Kéked"_cp, ""},
   };
   TableWriter irszam(root / "irszam.dbf", irszam_structure());
   for (const Place& p : places)
@@ -239,35 +246,117 @@ void write_tax_opening(const fs::path& year_dir, int year) {
 }
 
 void write_customers(const fs::path& year_dir) {
+  // Households of the villages around the distillery; members of one
+  // household share its code (HTART) and its reduced-rate allowance.
   struct Customer {
     std::string_view code, name, household, post, place, street, kind, house, phone, pay;
-    int born, serial;  // of the tax identifier; 0: a business
-    std::string_view business_tax;
+    int born, serial;  // of the personal tax identifier; 0: a business
   };
   const Customer customers[] = {
       {"1001", "Nagy István"_cp, "01", "3895", "Gönc"_cp, "Kossuth Lajos", "utca", "12",
-       "+36 30 412 1180", "P", 29874, 101, ""},
+       "+36 30 412 1180", "P", 29874, 101},
       {"1002", "Nagy Istvánné"_cp, "01", "3895", "Gönc"_cp, "Kossuth Lajos", "utca", "12",
-       "+36 30 412 1181", "P", 30433, 412, ""},
+       "+36 30 412 1181", "P", 30433, 412},
       {"1003", "Kovács Péter"_cp, "", "3896", "Telkibánya"_cp, "Petőfi Sándor"_cp, "utca", "5",
-       "+36 20 331 7765", "P", 33102, 23, ""},
+       "+36 20 331 7765", "P", 33102, 23},
       {"1004", "Szabó Erzsébet"_cp, "", "3888", "Vizsoly", "Rákóczi"_cp, "út"_cp, "41",
-       "+36 70 219 4402", "P", 31877, 554, ""},
+       "+36 70 219 4402", "P", 31877, 554},
       {"1005", "Tóth Gábor"_cp, "", "3876", "Hidasnémeti"_cp, "Fő"_cp, "utca", "3/A",
-       "+36 30 998 1203", "V", 35540, 310, ""},
+       "+36 30 998 1203", "V", 35540, 310},
       {"1006", "Varga Józsefné"_cp, "", "3885", "Boldogkőváralja"_cp, "Árpád"_cp, "utca", "17", "",
-       "P", 28911, 75, ""},
+       "P", 28911, 75},
       {"1007", "Horváth Ödön"_cp, "", "3881", "Abaújszántó"_cp, "Béke"_cp, "tér"_cp, "2",
-       "+36 46 300 512", "P", 27456, 640, ""},
+       "+36 46 300 512", "P", 27456, 640},
       {"1008", "Kiss Zoltán"_cp, "", "3860", "Encs", "Ady Endre", "utca", "28", "+36 20 515 0909",
-       "P", 36218, 199, ""},
+       "P", 36218, 199},
       {"1009", "Molnár Ágnes"_cp, "", "3800", "Szikszó"_cp, "Szőlőhegy"_cp, "hrsz", "0345/2",
-       "+36 70 640 2210", "P", 34001, 808, ""},
+       "+36 70 640 2210", "P", 34001, 808},
       {"1010", "Hegyalja Gyümölcsös Bt."_cp, "", "3898", "Abaújvár"_cp, "Ipari"_cp, "út"_cp, "1",
-       "+36 46 566 010", "A", 0, 0, "12345676-2-05"},
+       "+36 46 566 010", "A", 0, 0},
+      {"1011", "Ábrahám József"_cp, "02", "3894", "Göncruszka"_cp, "Kossuth", "utca", "21",
+       "+36 30 287 4415", "P", 30781, 118},
+      {"1012", "Ábrahám Józsefné"_cp, "02", "3894", "Göncruszka"_cp, "Kossuth", "utca", "21", "",
+       "P", 32021, 407},
+      {"1013", "Balogh Imre", "", "3891", "Vilmány"_cp, "Petőfi"_cp, "utca", "8", "+36 20 944 1032",
+       "P", 36946, 52},
+      {"1014", "Bodnár Katalin"_cp, "", "3892", "Hejce", "Rákóczi"_cp, "utca", "33", "", "P", 39757,
+       736},
+      {"1015", "Csorba László"_cp, "", "3897", "Zsujta", "Fő"_cp, "utca", "19", "+36 70 381 5526",
+       "V", 42172, 264},
+      {"1016", "Deák Tibor"_cp, "", "3898", "Abaújvár"_cp, "Dózsa György"_cp, "utca", "5",
+       "+36 30 612 0874", "P", 33996, 390},
+      {"1017", "Fekete Sándor"_cp, "03", "3893", "Fony", "Rákóczi"_cp, "utca", "64",
+       "+36 46 387 219", "P", 33059, 145},
+      {"1018", "Fekete Sándorné"_cp, "03", "3893", "Fony", "Rákóczi"_cp, "utca", "64", "", "P",
+       33681, 623},
+      {"1019", "Fekete Attila", "03", "3893", "Fony", "Rákóczi"_cp, "utca", "64", "+36 20 455 9187",
+       "V", 43738, 81},
+      {"1020", "Gál Erika"_cp, "", "3895", "Gönc"_cp, "Bethlen Gábor"_cp, "utca", "11",
+       "+36 70 203 6641", "P", 41040, 512},
+      {"1021", "Juhász Mihály"_cp, "04", "3896", "Telkibánya"_cp, "Kossuth Lajos", "utca", "47",
+       "+36 46 388 055", "P", 30284, 330},
+      {"1022", "Juhász Mihályné"_cp, "04", "3896", "Telkibánya"_cp, "Kossuth Lajos", "utca", "47",
+       "", "P", 31273, 958},
+      {"1023", "Kerekes Lajos", "", "3885", "Arka", "Fő"_cp, "utca", "2", "", "P", 35522, 207},
+      {"1024", "Lakatos Béla"_cp, "", "3885", "Boldogkőváralja"_cp, "Szabadság"_cp, "tér"_cp, "6",
+       "+36 30 733 2048", "P", 38252, 476},
+      {"1025", "Mészáros Zsolt"_cp, "", "3860", "Encs", "Hunyadi", "utca", "3", "+36 20 318 7760",
+       "V", 44264, 19},
+      {"1026", "Németh Tibor"_cp, "", "3876", "Hidasnémeti"_cp, "Rákóczi"_cp, "út"_cp, "27",
+       "+36 30 549 0316", "P", 36315, 688},
+      {"1027", "Oláh Gyula"_cp, "", "3888", "Vizsoly", "Arany János"_cp, "utca", "14", "", "P",
+       38748, 301},
+      {"1028", "Ónodi Margit"_cp, "", "3881", "Abaújszántó"_cp, "Béke"_cp, "utca", "55",
+       "+36 46 300 871", "P", 29514, 840},
+      {"1029", "Ördög Pál"_cp, "", "3886", "Korlát"_cp, "Kossuth", "utca", "3", "+36 70 912 4403",
+       "P", 35043, 166},
+      {"1030", "Papp Jánosné"_cp, "", "3899", "Kéked"_cp, "Fő"_cp, "utca", "40", "", "P", 28248,
+       572},
+      {"1031", "Rácz Dénes"_cp, "05", "3800", "Szikszó"_cp, "Kassai", "út"_cp, "18",
+       "+36 30 877 1219", "P", 33569, 235},
+      {"1032", "Rácz Dénesné"_cp, "05", "3800", "Szikszó"_cp, "Kassai", "út"_cp, "18", "", "P",
+       34349, 794},
+      {"1033", "Sipos Andrea", "", "3800", "Szikszó"_cp, "Táncsics Mihály"_cp, "utca", "2",
+       "+36 20 627 3380", "V", 45133, 428},
+      {"1034", "Szűcs Mátyás"_cp, "", "3895", "Gönc"_cp, "Hunyadi", "utca", "9", "+36 30 405 7712",
+       "P", 37474, 903},
+      {"1035", "Hernád-Agro Kft."_cp, "", "3860", "Encs", "Határ"_cp, "út"_cp, "12",
+       "+36 46 587 310", "A", 0, 0},
+      {"1036", "Gönci Barack Szövetkezet"_cp, "", "3895", "Gönc"_cp, "Szőlőhegy"_cp, "utca", "2",
+       "+36 46 388 902", "A", 0, 0},
   };
+  // Businesses pay by transfer: their tax number and bank account.
+  struct Business {
+    std::string_view code, tax_number, account;
+  };
+  const Business businesses[] = {
+      {"1010", "12345676-2-05", "11734004-20456788"},
+      {"1035", "24876157-2-05", "11743033-60012344"},
+      {"1036", "19034724-2-05", "54300125-12345676"},
+  };
+  // Flats in the blocks of the small towns.
+  struct Flat {
+    std::string_view code, building, staircase, floor, door;
+  };
+  const Flat flats[] = {
+      {"1025", "B", "", "1", "4"},
+      {"1033", "", "A", "3", "9"},
+  };
+  // Spirit distilled elsewhere this year counts towards the household's
+  // reduced-rate allowance; the Rácz household has used all of it.
+  struct Elsewhere {
+    std::string_view code, line, reduced, general, when_where;
+  };
+  const Elsewhere elsewhere[] = {
+      {"1003", "1", "5.2", "0", "augusztus, Szikszó"_cp},
+      {"1017", "1", "12.4", "0", "január, Encs"_cp},
+      {"1017", "2", "6.0", "1.5", "február, Abaújszántó"_cp},
+      {"1026", "1", "8.8", "0", "február, Szikszó"_cp},
+      {"1031", "1", "43.0", "2.0", "január, Vizsoly"_cp},
+  };
+
   TableWriter table(year_table(year_dir, "vevo"), structure_of("vevo"));
-  for (const Customer& c : customers)
+  for (const Customer& c : customers) {
     table.row({{"VSZKOD", text(c.code)},
                {"VSZNEV", text(c.name)},
                {"ADOSZAM", text(c.born ? personal_tax_id(c.born, c.serial) : "")},
@@ -280,31 +369,42 @@ void write_customers(const fs::path& year_dir) {
                {"TELEFON", text(c.phone)},
                {"VFM", text(c.pay)},
                {"ENAP", number(c.pay == "A" ? "8" : "0")},
-               {"KADOSZAM", text(c.business_tax)},
                {"ORSZAG", text("Magyarország"_cp)}});
+    for (const Business& b : businesses)
+      if (b.code == c.code)
+        table.set({{"KADOSZAM", text(b.tax_number)}, {"BANKSZLA", text(b.account)}});
+    for (const Flat& f : flats)
+      if (f.code == c.code)
+        table.set({{"EPUL", text(f.building)},
+                   {"LEP", text(f.staircase)},
+                   {"EM", text(f.floor)},
+                   {"AJTO", text(f.door)}});
+    for (const Elsewhere& e : elsewhere)
+      if (e.code == c.code)
+        table.set({{"MHLF" + std::string(e.line), number(e.reduced)},
+                   {"MNHLF" + std::string(e.line), number(e.general)},
+                   {"MASH" + std::string(e.line), text(e.when_where)}});
+  }
   table.close();
-
-  // One customer had spirit distilled elsewhere this year, which counts
-  // towards the household's reduced-rate allowance.
-  auto opened = xbase::Table::open(year_table(year_dir, "vevo"), xbase::Access::kExclusive);
-  if (opened.status != xbase::OpenStatus::kOk) throw SetupError(opened.message);
-  opened.table->go_to(3);
-  opened.table->put("MHLF1", number("5.2"));
-  opened.table->put("MASH1", text("augusztus, Szikszó"_cp));
-  opened.table->commit();
 }
 
 void write_mash_kinds(const fs::path& year_dir) {
-  // Customs tariff numbers of the spirit made of each: plum, pear and
-  // cherry spirits have their own heading, other fruit spirits another.
+  // Customs tariff numbers of the spirit made of each, as it leaves in the
+  // customers' demijohns (containers of more than 2 litres): plum, pear and
+  // cherry (sour cherry included) have a heading of their own, the spirit of
+  // grape marc another, every other fruit spirit a third.
+  constexpr std::string_view kPlumPearCherry = "22089038", kGrapeMarc = "22082088",
+                             kOtherFruit = "22089071";
   struct Kind {
     std::string_view name, tariff;
   };
   const Kind kinds[] = {
-      {"ALMA", "22089038"},   {"KORTE", "22089033"}, {"SZILVA", "22089033"},
-      {"BARACK", "22089038"}, {"MEGGY", "22089033"}, {"CSERESZNYE", "22089033"},
-      {"BIRS", "22089038"},   {"SZOLO", "22089038"}, {"TORKOLY", "22089038"},
-      {"MALNA", "22089038"},  {"EPER", "22089038"},  {"VEGYES", "22089038"},
+      {"ALMA", kOtherFruit},       {"KORTE", kPlumPearCherry}, {"SZILVA", kPlumPearCherry},
+      {"BARACK", kOtherFruit},     {"MEGGY", kPlumPearCherry}, {"CSERESZNYE", kPlumPearCherry},
+      {"BIRS", kOtherFruit},       {"SZOLO", kOtherFruit},     {"TORKOLY", kGrapeMarc},
+      {"MALNA", kOtherFruit},      {"EPER", kOtherFruit},      {"VEGYES", kOtherFruit},
+      {"OSZIBARACK", kOtherFruit}, {"SZEDER", kOtherFruit},    {"BODZA", kOtherFruit},
+      {"EPERFA", kOtherFruit},
   };
   TableWriter table(year_table(year_dir, "cefre"), structure_of("cefre"));
   int kind = 0;

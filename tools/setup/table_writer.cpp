@@ -16,6 +16,10 @@ TableWriter::~TableWriter() = default;
 
 TableWriter& TableWriter::row(std::initializer_list<Cell> cells) {
   table_->append_blank();
+  return set(cells);
+}
+
+TableWriter& TableWriter::set(std::initializer_list<Cell> cells) {
   for (const auto& [name, value] : cells) {
     const int i = table_->field_index(name);
     if (i < 0) throw SetupError(table_->path().string() + ": no field " + std::string(name));

@@ -30,6 +30,8 @@ class TableWriter {
   // cannot hold whole (a text too long, a number too wide) throws
   // SetupError rather than being cut, since it would be wrong data.
   TableWriter& row(std::initializer_list<Cell> cells);
+  // Sets more fields of the record appended last, checked the same way.
+  TableWriter& set(std::initializer_list<Cell> cells);
 
   // Writes everything through and closes the table.
   void close();
