@@ -1,0 +1,102 @@
+// The master data in the real program in a real terminal (tmux): a customer
+// added through the menu, found again by a lower-case prefix of the name,
+// and the customer list made into a PDF that holds the new name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/text.h"
+#include "setup/setup.h"
+#include "support/temp_dir.h"
+#include "support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dz::testing::have_tmux;
+using dz::testing::shell_output;
+using dz::testing::Tmux;
+
+fs::path program_dir() {
+  if (const char* bin = std::getenv("DUREZEZI_BIN")) return bin;
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+TEST(MasterInATerminal, AddFindAndListACustomer) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  dz::testing::TempDir temp("dz-master-tmux");
+  const fs::path dir = temp.path();
+  dz::setup::Options options;
+  options.root = dir / "root";
+  options.year = 2024;
+  options.programs_from = program_dir();
+  const dz::setup::Installation inst = dz::setup::create_installation(options);
+
+  const fs::path script = dir / "run.sh";
+  std::ofstream(script) << "cd '" << inst.year.string() << "' || exit 1\n"
+                        << "env -u DUREZEZI_ROOT TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '"
+                        << (program_dir() / "durezezi").string() << "' " << inst.where << " "
+                        << inst.year_text << "\nsleep 60\n";
+  Tmux t(dir);
+  t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + script.string() + "'\"");
+  ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();
+
+  // Törzsadatok, Bérfőzető, Felvitel.
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Főzés adatok")) << t.screen();
+  t.keys("Left");
+  ASSERT_TRUE(t.wait_for("Bérfőzető")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Felvitel")) << t.screen();
+  t.keys("Up Enter");  // the drop-down starts on its second item
+  ASSERT_TRUE(t.wait_for(" Felvitel ")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Adat bevitele")) << t.screen();
+  t.keys("-l 7001");
+  t.keys("Enter Enter");
+  t.keys("-l 'Zöld Zsófia'");
+  t.keys("Enter");
+  t.keys("-l 8123456786");
+  t.keys("PageDown");
+  ASSERT_TRUE(t.wait_for("Jó:")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Felvitel   Vissza a menühöz")) << t.screen();
+  t.keys("Right Enter");
+
+  // Keresés, módositás: the name's first letters in lower case.
+  ASSERT_TRUE(t.wait_for("Keresés, módositás")) << t.screen();
+  t.keys("Down Enter");
+  ASSERT_TRUE(t.wait_for(" Keresés ")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Keresendö adatok")) << t.screen();
+  t.keys("Enter Enter");
+  t.keys("-l zöl");
+  t.keys("PageDown");
+  ASSERT_TRUE(t.wait_for("Következö")) << t.screen();
+  const std::string found = t.screen();
+  EXPECT_NE(found.find("Zöld Zsófia"), std::string::npos) << found;
+  EXPECT_NE(found.find("7001"), std::string::npos) << found;
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for(" Keresés ")) << t.screen();
+  t.keys("Escape");
+
+  // Lista, into a PDF, in code order.
+  ASSERT_TRUE(t.wait_for("Lista")) << t.screen();
+  t.keys("Down Enter");
+  ASSERT_TRUE(t.wait_for("PDF-be")) << t.screen();
+  t.keys("Right Enter");  // from "Képernyöre" to "PDF-be"
+  ASSERT_TRUE(t.wait_for("Sorrend:")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("PDF: ")) << t.screen();
+  const fs::path pdf = inst.year / "torzsl.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = shell_output("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Zöld Zsófia"), std::string::npos) << text;
+}
+
+}  // namespace
