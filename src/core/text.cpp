@@ -24,8 +24,8 @@ class Iconv {
  public:
   Iconv(Encoding from, Encoding to) : handle_(iconv_open(iconv_name(to), iconv_name(from))) {
     if (handle_ == reinterpret_cast<iconv_t>(-1))
-      throw ConversionError(std::string("iconv cannot convert from ") + iconv_name(from) +
-                            " to " + iconv_name(to));
+      throw ConversionError(std::string("iconv cannot convert from ") + iconv_name(from) + " to " +
+                            iconv_name(to));
   }
   ~Iconv() { iconv_close(handle_); }
   Iconv(const Iconv&) = delete;
@@ -80,9 +80,9 @@ constexpr std::pair<unsigned char, unsigned char> kCasePairs[] = {
     {0x8F, 0x86}, {0x9D, 0x88}, {0xD3, 0x89}, {0x8A, 0x8B}, {0xD7, 0x8C}, {0x8D, 0xAB},
     {0x91, 0x92}, {0xE2, 0x93}, {0x99, 0x94}, {0x95, 0x96}, {0x97, 0x98}, {0x9B, 0x9C},
     {0xAC, 0x9F}, {0xB5, 0xA0}, {0xD6, 0xA1}, {0xE0, 0xA2}, {0xE9, 0xA3}, {0xA4, 0xA5},
-    {0xA6, 0xA7}, {0xA8, 0xA9}, {0xB8, 0xAD}, {0xBD, 0xBE}, {0xC6, 0xC7},
-    {0xD1, 0xD0}, {0xD2, 0xD4}, {0xD5, 0xE5}, {0xB7, 0xD8}, {0xDD, 0xEE}, {0xE3, 0xE4},
-    {0xE6, 0xE7}, {0xE8, 0xEA}, {0xED, 0xEC}, {0xEB, 0xFB}, {0xFC, 0xFD}};
+    {0xA6, 0xA7}, {0xA8, 0xA9}, {0xB8, 0xAD}, {0xBD, 0xBE}, {0xC6, 0xC7}, {0xD1, 0xD0},
+    {0xD2, 0xD4}, {0xD5, 0xE5}, {0xB7, 0xD8}, {0xDD, 0xEE}, {0xE3, 0xE4}, {0xE6, 0xE7},
+    {0xE8, 0xEA}, {0xED, 0xEC}, {0xEB, 0xFB}, {0xFC, 0xFD}};
 
 }  // namespace
 
@@ -124,7 +124,9 @@ std::string_view trim_left(std::string_view text) {
   return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
-std::string_view trim(std::string_view text) { return trim_left(trim_right(text)); }
+std::string_view trim(std::string_view text) {
+  return trim_left(trim_right(text));
+}
 
 std::string pad_right(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
@@ -135,6 +137,12 @@ std::string pad_right(std::string_view text, std::size_t width) {
 std::string pad_left(std::string_view text, std::size_t width) {
   if (text.size() >= width) return std::string(text.substr(0, width));
   return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+std::string pad_center(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text.substr(0, width));
+  const std::size_t left = (width - text.size()) / 2;
+  return std::string(left, ' ') + std::string(text) + std::string(width - text.size() - left, ' ');
 }
 
 }  // namespace dz

@@ -39,6 +39,8 @@ std::string_view trim(std::string_view text);
 // Blank-pads or cuts to exactly `width` bytes.
 std::string pad_right(std::string_view text, std::size_t width);
 std::string pad_left(std::string_view text, std::size_t width);
+// The text in the middle of `width` columns; an odd blank goes to the right.
+std::string pad_center(std::string_view text, std::size_t width);
 
 // The xBase "=" on strings: true when `left` begins with `right`
 // (an empty right side always matches). "==" is plain equality.

@@ -1,12 +1,16 @@
 #include "register/module.h"
 
+#include "register/document_numbers.h"
 #include "register/remarks.h"
 
 namespace dz::reg {
 
 void register_module(session::Registry& registry) {
+  registry.startup.add(session::StartupPlace::kConstantsRead, "BIZSZERK", BIZSZERK);
   registry.startup.add(session::StartupPlace::kRegisterOpened, "register remarks",
                        move_remarks_out_of_memos);
+  registry.help.set("KOVET", propose_certificate_number);
+  registry.forms.set("BIZSZERK", BIZSZERK);
 }
 
 }  // namespace dz::reg
