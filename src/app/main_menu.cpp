@@ -45,7 +45,7 @@ DropItem item(std::string_view text, std::string_view message = {}) {
 // An item whose operation no module has brought yet says so, rather than
 // doing nothing as if it had been done.
 void not_available(Session& s) {
-  s.kit.ALU("Ez a menüpont még nem érhető el."_cp);
+  s.kit.ALU(session::kNotAvailable);
 }
 
 void call(Session& s, std::string_view name) {

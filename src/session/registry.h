@@ -19,9 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp852.h"
 #include "session/named_operations.h"
 
 namespace dz::session {
+
+// What an operation that is not part of this build yet tells the user.
+inline constexpr std::string_view kNotAvailable = "Ez a menüpont még nem érhető el."_cp;
 
 // The forms of the register listing (FOZLISTA), items 2 to 4 of Forgalom.
 enum class ListForm { kOneLine, kDetailed, kSummary };

@@ -1,0 +1,175 @@
+#include "register/job_form.h"
+
+#include "core/cp852.h"
+#include "core/text.h"
+#include "data/access.h"
+#include "data/record_ops.h"
+#include "data/tables.h"
+#include "master/record_form.h"
+#include "register/document_numbers.h"
+#include "register/job_layout.h"
+#include "register/job_state.h"
+#include "ui/form.h"
+
+namespace dz::reg {
+
+using data::divavo;
+
+namespace {
+
+class JobForm {
+ public:
+  explicit JobForm(session::Session& s)
+      : s_(s), table_(data::table_in_area(s.data, divavo::kArea)) {}
+
+  void run(JobMode mode, int browse_row) {
+    const term::ScreenArea screen = s_.kit.screen().save();
+    show_browse_row(browse_row);
+    s_.data.areas.select(divavo::kArea);
+    data::INI(s_.data);
+    if (mode != JobMode::kNew) data::BEOLV(s_.data);
+    s_.menu.UJBIZ = mode == JobMode::kNew;
+    show();
+    if (mode != JobMode::kView) edit(mode);
+    act();
+    s_.menu.UJBIZ = false;
+    s_.kit.screen().restore(screen);
+  }
+
+ private:
+  void show_browse_row(int browse_row) {
+    term::Screen& screen = s_.kit.screen();
+    const int width = s_.screen().MXO + 1;
+    if (browse_row < 0) {
+      screen.clear(4, 0, 4, width - 1);
+      return;
+    }
+    for (int col = 0; col < width; ++col) {
+      const term::Cell cell = screen.cell(browse_row, col);
+      screen.put(4, col, cell.ch, cell.attr);
+    }
+  }
+
+  // The job through every field once, its checks in search mode, so that
+  // the figures and names show.
+  void show() {
+    s_.menu.KERES = true;
+    job_labels(s_);
+    ui::Form form(s_.kit, "FOZNAPLO");
+    job_fields(s_, form);
+    ui::display_pass(form);
+    s_.menu.KERES = false;
+    ALLAPOT(s_, true);
+  }
+
+  void edit(JobMode mode) {
+    if (mode == JobMode::kNew) KOVET(s_, Series::kReceipt);
+    for (;;) {
+      master::say(s_, mode == JobMode::kNew ? "Új"_cp : "Módosítás"_cp);
+      read();
+      ALLAPOT(s_, true);
+      s_.screen().MFEL = 2;
+      s_.kit.ALKERD(0, "Jó:"_cp, {"Igen", "Nem"});
+      if (s_.screen().MFEL == 1) break;
+    }
+    save(mode == JobMode::kNew);
+  }
+
+  // Esc ends the read only once the actions were offered: before that a new
+  // job could be left unsaved.
+  void read() {
+    ui::FormFlags& flags = ui::form_flags();
+    const bool escape = flags.escape;
+    flags.escape = escape_allowed_;
+    ui::Form form(s_.kit, "FOZNAPLO");
+    job_fields(s_, form);
+    form.read();
+    flags.escape = escape;
+  }
+
+  void save(bool fresh) {
+    if (fresh && !data::ADDREC(s_.data, 5)) {
+      s_.kit.ALU(s_.fixed.MATAT);
+      return;
+    }
+    s_.buffer().set("XUR", xbase::Value(s_.data.workstation));
+    s_.buffer().set(divavo::VRZ, s_.identity.VERZIO);
+    data::CSERE(s_.data);
+    table_.unlock();
+    s_.menu.UJBIZ = false;
+  }
+
+  void act() {
+    escape_allowed_ = true;
+    if (table_.eof()) return;
+    for (;;) {
+      s_.screen().MFEL = 6;
+      s_.kit.ALKERD(0, "",
+                    {"Cefre átvételi"_cp, "Kalkuláció"_cp, "Főz.számla"_cp, "Származási"_cp,
+                     "Módosítás"_cp, "Vissza"});
+      switch (s_.screen().MFEL) {
+        case 1:
+        case 2:
+          s_.kit.ALU(session::kNotAvailable);
+          break;
+        case 3:
+          invoice();
+          break;
+        case 4:
+          certificate();
+          break;
+        case 5:
+          modify();
+          break;
+        default:
+          return;
+      }
+    }
+  }
+
+  bool printed() const { return s_.buffer()[divavo::NY] == "I"; }
+
+  void invoice() {
+    if (printed())
+      s_.kit.ALU("Származási nyomtatva, számla innen már nem készíthető!"_cp);
+    else if (!trim(s_.buffer()[divavo::SZAMSZAM]).empty())
+      s_.kit.ALU("Már volt számlakészítés!"_cp);
+    else
+      s_.kit.ALU(session::kNotAvailable);
+  }
+
+  void certificate() {
+    if (!printed()) {
+      if (s_.buffer()[divavo::SZARMDAT].empty())
+        s_.kit.ALU("Hiányzik a származási dátuma!"_cp);
+      else if (trim(s_.buffer()[divavo::SZAMSZAM]).empty())
+        s_.kit.ALU("Hiányzik a számla száma!"_cp);
+      else
+        s_.kit.ALU(session::kNotAvailable);
+      return;
+    }
+    s_.screen().MFEL = 2;
+    s_.kit.ALKERD(0, "Már nyomtatva volt! Ismételt nyomtatás:"_cp, {"Igen", "Nem"});
+    if (s_.screen().MFEL == 1) s_.kit.ALU(session::kNotAvailable);
+  }
+
+  void modify() {
+    if (printed() && !trim(s_.buffer()[divavo::VRZ]).empty()) {
+      s_.kit.ALU("Származási nyomtatva, már nem módosítható!"_cp);
+      return;
+    }
+    edit(JobMode::kModify);
+  }
+
+  session::Session& s_;
+  xbase::Table& table_;
+  bool escape_allowed_ = false;
+};
+
+}  // namespace
+
+void FOZNAPLO(session::Session& s, JobMode mode, int browse_row) {
+  JobForm(s).run(mode, browse_row);
+}
+
+}  // namespace dz::reg
