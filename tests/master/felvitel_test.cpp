@@ -4,14 +4,14 @@
 #include "master/felvitel.h"
 
 #include "core/cp852.h"
-#include "master_session.h"
+#include "support/scenario.h"
 
 namespace dz::master {
 namespace {
 
-using namespace testing;
+using namespace dz::testing;
 
-class FelvitelTest : public MasterTest {
+class FelvitelTest : public ScenarioTest {
  protected:
   void type_customer(std::string_view code, std::string_view name) {
     type(code);

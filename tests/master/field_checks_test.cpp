@@ -7,12 +7,12 @@
 #include "data/tables.h"
 #include "master/record_form.h"
 #include "master/tax_id.h"
-#include "master_session.h"
+#include "support/scenario.h"
 
 namespace dz::master {
 namespace {
 
-using namespace testing;
+using namespace dz::testing;
 
 TEST(TaxId, CheckDigitAndLeadingEight) {
   const struct {
@@ -27,7 +27,7 @@ TEST(TaxId, CheckDigitAndLeadingEight) {
   for (const auto& c : cases) EXPECT_EQ(tax_id_correct(c.number), c.correct) << c.number;
 }
 
-class FieldChecksTest : public MasterTest {
+class FieldChecksTest : public ScenarioTest {
  protected:
   // The customer `code` loaded for modification, as the search leaves it.
   void modify_customer(std::string_view code) {

@@ -4,14 +4,14 @@
 #include "master/kereses.h"
 
 #include "core/cp852.h"
-#include "master_session.h"
+#include "support/scenario.h"
 
 namespace dz::master {
 namespace {
 
-using namespace testing;
+using namespace dz::testing;
 
-class KeresesTest : public MasterTest {
+class KeresesTest : public ScenarioTest {
  protected:
   // " Keresés ", then the criteria: `name` typed into the name field.
   void search_name(std::string_view name) {

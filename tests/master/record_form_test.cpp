@@ -6,15 +6,15 @@
 #include "core/cp852.h"
 #include "data/record_ops.h"
 #include "master/field_checks.h"
-#include "master_session.h"
+#include "support/scenario.h"
 #include "ui/form.h"
 
 namespace dz::master {
 namespace {
 
-using namespace testing;
+using namespace dz::testing;
 
-class RecordFormTest : public MasterTest {};
+class RecordFormTest : public ScenarioTest {};
 
 TEST(RecordFormScreens, CustomerFormKeepsItsPlacesOnTheLargeScreenInsideAWholeFrame) {
   for (const bool large : {false, true}) {

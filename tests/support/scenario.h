@@ -1,4 +1,4 @@
-// What the master-data scenarios share: a demo installation started by the
+// What the business scenarios share: a demo installation started by the
 // real start-up, rows added to its open tables, and fields read back from
 // them as the program left them.
 #pragma once
@@ -17,9 +17,8 @@
 #include "term/memory_backend.h"
 #include "xbase/table.h"
 
-namespace dz::master::testing {
+namespace dz::testing {
 
-using dz::testing::Row;
 using term::Key;
 namespace key = term::key;
 
@@ -68,16 +67,16 @@ inline std::uint32_t live_records(session::Session& s, std::string_view table) {
   return n;
 }
 
-class MasterTest : public ::testing::Test {
+class ScenarioTest : public ::testing::Test {
  protected:
-  explicit MasterTest(dz::testing::InstalledSession::Options options = {}) : inst(options) {}
+  explicit ScenarioTest(InstalledSession::Options options = {}) : inst(options) {}
 
   // Makes `table` the menu's current table, as the master-data menu does.
   void use(std::string_view table) { s.set_context(table); }
   void type(std::initializer_list<Key> keys) { inst.type(keys); }
   void type(std::string_view utf8) { inst.type(utf8); }
   bool showed(std::string_view cp852) const { return inst.showed(cp852); }
-  dz::testing::RecordingTerminal::Shown screen() const { return inst.last_screen(); }
+  RecordingTerminal::Shown screen() const { return inst.last_screen(); }
   // The text of the last screen the program waited on, at a place.
   std::string at(int row, int col, int len) const { return screen().text(row, col, len); }
   // What the message row shows now, trimmed.
@@ -86,11 +85,11 @@ class MasterTest : public ::testing::Test {
     return std::string(trim(inst.terminal().row_text(s.screen().MXS)));
   }
 
-  dz::testing::InstalledSession inst;
+  InstalledSession inst;
   session::Session& s = inst.session();
 };
 
 // A private person's valid tax identification number.
 inline constexpr std::string_view kGoodTaxId = "8123456786";
 
-}  // namespace dz::master::testing
+}  // namespace dz::testing

@@ -1,0 +1,167 @@
+// The job form and the register browse on a real installation: a new job is
+// saved only on "Igen", starting the distilling gives the certificate number,
+// the mended start-date and meter rules, the numbers' checks and range end,
+// the actions' refusals and the deletion of the last empty job.
+#include "register/job_form.h"
+
+#include "core/cp852.h"
+#include "data/record_ops.h"
+#include "data/tables.h"
+#include "register/document_numbers.h"
+#include "register/job_checks.h"
+#include "register/register_browse.h"
+#include "support/scenario.h"
+
+namespace dz::reg {
+namespace {
+
+using namespace dz::testing;
+using data::divavo;
+
+xbase::Value text(std::string_view t) {
+  return xbase::Value(std::string(t));
+}
+xbase::Value date(std::string_view d) {
+  return xbase::Value(*Date::parse(d));
+}
+xbase::Value number(long n) {
+  return xbase::Value(Decimal::from_int(n));
+}
+
+class JobFormTest : public ScenarioTest {
+ protected:
+  void SetUp() override { use("divavo"); }
+  // A stored job, made the register's current record.
+  void job(std::string_view receipt, Row more = {}) {
+    Row row = {{"AVBIZSZAM", text(receipt)},
+               {"AVDATUM", date("2024.03.15")},
+               {"VSZKOD", text("1001")},
+               {"CEFREP1", text("SZILVA")},
+               {"CEFL1", number(100)}};
+    row.insert(row.end(), more.begin(), more.end());
+    add_row(s, "divavo", row);
+    xbase::Table& t = open_table(s, "divavo");
+    t.go_bottom();
+  }
+  std::optional<std::string> stored(std::string_view receipt, std::string_view field) {
+    return field_where(s, "divavo", "AVBIZSZAM", receipt, field);
+  }
+  void set(std::string_view variable, xbase::Value value) {
+    s.buffer().set(variable, std::move(value));
+  }
+};
+
+TEST_F(JobFormTest, ANewJobIsSavedOnlyOnIgenWithItsNumberAndMarks) {
+  type({key::kEsc, key::kEnter});  // Esc does not leave; the proposed receipt number
+  type("20240315");
+  type({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  type("1001");
+  type({key::kEnter, key::kEnter});
+  type("SZILVA");
+  type({key::kPgDn, key::kEnter});  // "Jó:" Nem: back into the form
+  type({key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kNew, -1);
+
+  EXPECT_EQ(live_records(s, "divavo"), 1u);
+  EXPECT_EQ(stored("BF00001", "VSZKOD"), "1001");
+  EXPECT_EQ(stored("BF00001", "CEFREP1"), "SZILVA");
+  EXPECT_EQ(stored("BF00001", "VRZ"), "V02. 02");
+  EXPECT_EQ(stored("BF00001", "UR"), "01");
+  int asked = 0;
+  for (const auto& shown : inst.terminal().waited()) asked += shown.has("Jó:"_cp) ? 1 : 0;
+  EXPECT_GE(asked, 2);
+}
+
+TEST_F(JobFormTest, StartingTheDistillingGivesTheCertificateNumberButNotBeforeTheMash) {
+  job("BF00001");
+  for (int i = 0; i < 11; ++i) type({key::kEnter});  // to start date 1
+  type("20240314");                                  // the day before the mash came
+  type({key::kEnter, key::kHome});
+  type("20240316");
+  type({key::kEnter, key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kModify, 3);
+  EXPECT_EQ(stored("BF00001", "FKEZD1"), "20240316");
+  EXPECT_EQ(stored("BF00001", "SZARMIG"), "SZ000001");
+}
+
+TEST_F(JobFormTest, ClosingMeterReadingsMustPassTheOpeningOnBothLines) {
+  const struct {
+    long opening, closing;
+    bool valid;
+  } cases[] = {
+      {100, 0, true}, {100, 1, false}, {100, 100, false}, {100, 150, true}, {0, 150, false}};
+  for (const auto& c : cases) {
+    for (const int line : {1, 2}) {
+      set(line == 1 ? "XMKEZD1" : "XMKEZD2", number(c.opening));
+      set(line == 1 ? "XMZARO1" : "XMZARO2", number(c.closing));
+      EXPECT_EQ(closing_reading_check(s, line), c.valid)
+          << line << ": " << c.opening << " -> " << c.closing;
+    }
+  }
+}
+
+TEST_F(JobFormTest, NumbersAreProposedCheckedAndKeptWithinTheRange) {
+  // An empty register proposes the first number of the year.
+  s.menu.UJBIZ = true;
+  KOVET(s, Series::kReceipt);
+  EXPECT_EQ(s.buffer().text("XAVBIZSZAM"), "BF00001     ");
+
+  // A typed number that is not the next one names the next one.
+  job("BF00001");
+  s.menu.UJBIZ = true;
+  set("XAVBIZSZAM", text("BF00005     "));
+  type({key::kEnter});
+  EXPECT_FALSE(AVBIZELL(s));
+  EXPECT_TRUE(showed("BF00002 a következő!"_cp));
+
+  // A stored number overtyped names the stored one.
+  s.menu.UJBIZ = false;
+  open_table(s, "divavo").go_bottom();
+  set("XAVBIZSZAM", text("BF00009     "));
+  type({key::kEnter});
+  EXPECT_FALSE(AVBIZELL(s));
+  EXPECT_TRUE(showed("BF00001 a tárolt!"_cp));
+
+  // The range used up: the message, no number, and the program goes on.
+  set("XUAVB", text("BF00001     "));
+  s.menu.UJBIZ = true;
+  set("XAVBIZSZAM", text("            "));
+  type({key::kEnter});
+  KOVET(s, Series::kReceipt);
+  EXPECT_TRUE(showed("BF00002 már az intervallumon túli!  (konstansok)"_cp));
+  EXPECT_EQ(s.buffer().text("XAVBIZSZAM"), "            ");
+  s.menu.UJBIZ = false;
+}
+
+TEST_F(JobFormTest, ActionsRefuseASecondInvoiceAndChangesAfterPrinting) {
+  job("BF00001", {{"SZAMSZAM", text("A00001")}});
+  type({key::kLeft, key::kLeft, key::kLeft, key::kEnter, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kView, 3);
+  EXPECT_TRUE(showed("Már volt számlakészítés!"_cp));
+
+  job("BF00002", {{"NY", text("I")}, {"VRZ", text("V02. 02")}});
+  type({key::kLeft, key::kEnter, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kView, 3);
+  EXPECT_TRUE(showed("Származási nyomtatva, már nem módosítható!"_cp));
+
+  // Saved by an earlier version, without its mark: it may still be changed.
+  job("BF00003", {{"NY", text("I")}});
+  type({key::kLeft, key::kEnter});
+  type({key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kView, 3);
+  EXPECT_EQ(stored("BF00003", "VRZ"), "V02. 02");
+}
+
+TEST_F(JobFormTest, CtrlTDeletesOnlyTheLastJobWhileItIsEmpty) {
+  job("BF00001");
+  job("BF00002", {{"CEFL1", number(0)}});
+  // On the first job Ctrl+T does nothing; on the last one it asks.
+  type({key::kUp, key::kCtrlT, key::kDown, key::kCtrlT, key::kLeft, key::kEnter, key::kEsc});
+  FOZNBE(s);
+  EXPECT_EQ(live_records(s, "divavo"), 1u);
+  EXPECT_TRUE(stored("BF00001", "VSZKOD"));
+  EXPECT_FALSE(stored("BF00002", "VSZKOD"));
+}
+
+}  // namespace
+}  // namespace dz::reg
