@@ -155,6 +155,8 @@ class RegisterBrowse {
     FOZNAPLO(s_, mode, mode == JobMode::kNew ? -1 : row_);
     s_.data.areas.select(divavo::kArea);
     key_line(s_);
+    customer_line();
+    ALLAPOT(s_, false);
     // The key that closed the form stays with the form.
     s_.kit.console().flush_keys();
     return ui::BrowseAction::kRedraw;
