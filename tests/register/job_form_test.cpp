@@ -30,7 +30,11 @@ xbase::Value number(long n) {
 
 class JobFormTest : public ScenarioTest {
  protected:
-  void SetUp() override { use("divavo"); }
+  // The demo's season of jobs would take the first numbers.
+  void SetUp() override {
+    empty_table(s, "divavo");
+    use("divavo");
+  }
   // A stored job, made the register's current record.
   void job(std::string_view receipt, Row more = {}) {
     Row row = {{"AVBIZSZAM", text(receipt)},

@@ -62,7 +62,7 @@ TEST(RegisterInATerminal, AddAndStartAJob) {
   t.keys("Enter Enter");
   t.keys("-l 20240316");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("SZ000001")) << t.screen();
+  ASSERT_TRUE(t.wait_for("SZ000006")) << t.screen();  // after the demo season's five
   t.keys("PageDown");
   ASSERT_TRUE(t.wait_for("Jó:")) << t.screen();
   t.keys("Left Enter");
@@ -75,8 +75,8 @@ TEST(RegisterInATerminal, AddAndStartAJob) {
   t.keys("Escape");
   ASSERT_TRUE(t.wait_for("Esc-kilépés")) << t.screen();
   s = t.screen();
-  EXPECT_NE(s.find("BF00001"), std::string::npos) << s;
-  EXPECT_NE(s.find("SZ000001"), std::string::npos) << s;
+  EXPECT_NE(s.find("BF00008"), std::string::npos) << s;
+  EXPECT_NE(s.find("SZ000006"), std::string::npos) << s;
   EXPECT_NE(s.find("Fővöget"), std::string::npos) << s;
   t.keys("Escape");
 }

@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data/indexes.h"
+#include "register/job_state.h"
 #include "session/paths.h"
 #include "session/settings.h"
 #include "support/temp_dir.h"
@@ -104,8 +105,9 @@ TEST_F(SetupTest, EveryTableHasItsCatalogueStructure) {
   // The template the start-up copies into a year.
   EXPECT_EQ(open(install().program / "osalog.dbf")->structure(), *data::wanted_structure("osalog"));
 
-  // The movement tables start empty; the tax table with its opening record.
-  for (const char* empty : {"divavo", "szamla", "tetel", "log", "zvevo", "osalog"})
+  // The movement tables start empty (the register holds the demo's season);
+  // the tax table with its opening record.
+  for (const char* empty : {"szamla", "tetel", "log", "zvevo", "osalog"})
     EXPECT_EQ(open(install().year / (std::string(empty) + ".dbf"))->record_count(), 0u) << empty;
   auto tax = open(install().year / "adoelsz.dbf");
   ASSERT_EQ(tax->record_count(), 1u);
@@ -256,6 +258,28 @@ TEST_F(SetupTest, MasterDataForTheFirstJobs) {
       std::count_if(members.begin(), members.end(), [](const auto& m) { return m.second > 1; }), 3);
 }
 
+TEST_F(SetupTest, ASeasonOfJobsInEveryStateNumberedWithoutGaps) {
+  auto jobs = open(install().year / "divavo.dbf");
+  std::set<std::string> states;
+  std::vector<std::string> receipts, certificates;
+  for (std::uint32_t r = 1; r <= jobs->record_count(); ++r) {
+    jobs->go_to(r);
+    states.insert(std::string(reg::job_state(reg::progress_of(*jobs))));
+    receipts.push_back(text(*jobs, "AVBIZSZAM"));
+    if (!text(*jobs, "SZARMIG").empty()) certificates.push_back(text(*jobs, "SZARMIG"));
+  }
+  const std::set<std::string> every{
+      std::string("Stornó"_cp),        std::string("Szárm. nyomtatva"_cp),
+      std::string("Kiadásra kész"_cp), std::string("Főzés befejezve"_cp),
+      std::string("Fővöget"_cp),       std::string("Főzésre vár"_cp)};
+  EXPECT_EQ(states, every);
+  EXPECT_EQ(receipts.front(), "BF00001");
+  EXPECT_EQ(receipts.back(), "BF0000" + std::to_string(receipts.size()));
+  EXPECT_TRUE(std::is_sorted(receipts.begin(), receipts.end()));
+  EXPECT_EQ(certificates.front(), "SZ000001");
+  EXPECT_EQ(certificates.back(), "SZ00000" + std::to_string(certificates.size()));
+}
+
 TEST_F(SetupTest, CatalogueIndexesBuildOverTheData) {
   TempDir other;
   Options options;
@@ -338,6 +362,7 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
 
   // Without demo data the masters hold just what the program needs.
   EXPECT_EQ(open(done.year / "vevo.dbf")->record_count(), 0u);
+  EXPECT_EQ(open(done.year / "divavo.dbf")->record_count(), 0u);
   EXPECT_EQ(open(done.year / "cefre.dbf")->record_count(), 0u);
   auto items = open(done.year / "cikk.dbf");
   EXPECT_EQ(records_by(*items, "CIKKSZAM").size(), 3u);

@@ -55,6 +55,17 @@ inline std::optional<std::string> field_where(session::Session& s, std::string_v
   return found;
 }
 
+// Empties an open table of the session, as if the year had none of its rows.
+inline void empty_table(session::Session& s, std::string_view table) {
+  xbase::Table& t = open_table(s, table);
+  for (std::uint32_t r = 1; r <= t.record_count(); ++r) {
+    t.go_to(r);
+    t.mark_deleted();
+  }
+  t.pack();
+  t.go_top();
+}
+
 inline std::uint32_t live_records(session::Session& s, std::string_view table) {
   xbase::Table& t = open_table(s, table);
   const std::uint32_t at = t.recno();

@@ -12,6 +12,7 @@
 #include "data/catalogue.h"
 #include "session/paths.h"
 #include "session/settings.h"
+#include "setup/demo_jobs.h"
 #include "setup/master_data.h"
 #include "setup/table_writer.h"
 #include "xbase/table.h"
@@ -166,6 +167,7 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
   if (o.demo_data) {
     write_customers(year);
     write_mash_kinds(year);
+    write_demo_jobs(year, c.year);
   }
   return install_programs(staging, settings, o.programs_from);
 }
