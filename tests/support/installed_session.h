@@ -87,7 +87,7 @@ class InstalledSession {
 
   // The last screen the program waited on, and whether the message row
   // showed a text (code page 852).
-  const RecordingTerminal::Shown& last_screen() const { return term_->waited().back(); }
+  RecordingTerminal::Shown last_screen() const { return term_->waited().back(); }
   bool showed(std::string_view cp852) const { return term_->showed(cp852); }
 
  private:
