@@ -1,5 +1,6 @@
 #include "master/module.h"
 
+#include "master/bongesz.h"
 #include "master/felvitel.h"
 #include "master/kereses.h"
 #include "master/lista.h"
@@ -10,6 +11,7 @@ void register_module(session::Registry& registry) {
   registry.entry_points.set("FELVITEL", [](session::Session& s) { FELVITEL(s); });
   registry.entry_points.set("KERESES", KERESES);
   registry.entry_points.set("LISTA", LISTA);
+  registry.entry_points.set("BONGESZ", BONGESZ);
 }
 
 }  // namespace dz::master

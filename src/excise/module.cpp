@@ -1,0 +1,29 @@
+#include "excise/module.h"
+
+#include "excise/tax_payments_browse.h"
+#include "master/bongesz.h"
+#include "session/session.h"
+
+namespace dz::excise {
+
+namespace {
+
+// BONGESZ of the main menu: the tax payments browse for "adoelsz", the
+// master data's browse of the register or the invoices for anything else.
+void BONGESZ(session::Session& session) {
+  if (session.menu.AKTALL == "adoelsz")
+    tax_payments_browse(session);
+  else
+    master::BONGESZ(session);
+}
+
+}  // namespace
+
+void register_module(session::Registry& registry) {
+  // program_modules() registers the master data before this module, so this
+  // BONGESZ replaces the master data's one, which it calls for the register
+  // and the invoices.
+  registry.entry_points.set("BONGESZ", BONGESZ);
+}
+
+}  // namespace dz::excise

@@ -1,0 +1,12 @@
+// The excise returns and statements as a module of the program.
+#pragma once
+
+#include "session/registry.h"
+
+namespace dz::excise {
+
+// Adds the operations the Kimutatások menu calls: the browse of the tax
+// payments (as the "adoelsz" branch of BONGESZ).
+void register_module(session::Registry& registry);
+
+}  // namespace dz::excise
