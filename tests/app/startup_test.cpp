@@ -531,7 +531,9 @@ TEST_F(StartupTest, DateQuestionIgnoresEscAndRefusesAnEmptyDate) {
 }
 
 TEST_F(StartupTest, RegisterMemosMoveIntoTheRemarkField) {
-  install();
+  setup::Options empty_register;
+  empty_register.demo_data = false;
+  install(2023, empty_register);
   {
     auto divavo = open_table(inst_.year / "divavo.dbf");
     const int memo = divavo->field_index("MEGJEGYZ");

@@ -15,6 +15,7 @@
 #include "session/year_tables.h"
 #include "support/child_holder.h"
 #include "support/installed_session.h"
+#include "support/scenario.h"
 #include "support/table_rows.h"
 
 namespace dz::master {
@@ -32,6 +33,7 @@ struct RegisterBrowse : ::testing::Test {
 
   void SetUp() override {
     // One job, written through the session's open register.
+    testing::empty_table(s, "divavo");
     xbase::Table& reg = this->reg();
     reg.append_blank();
     for (const auto& [name, value] : testing::Row{{"AVBIZSZAM", std::string("BF00001")},
