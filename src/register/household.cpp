@@ -148,6 +148,12 @@ HouseholdHistory household_history(const data::DataSession& data, std::string_vi
   return history;
 }
 
+HouseholdHistory household_of_job(const data::DataSession& data) {
+  const data::RecordBuffer& b = data.buffer;
+  const std::string& own = b[divavo::SZARMIG];
+  return household_history(data, b[divavo::VSZKOD], trim(own).empty() ? b[data::konst::USZI] : own);
+}
+
 std::vector<CountedJob> printed_jobs_of(const data::DataSession& data, std::string_view customer) {
   const data::TypedTable<divavo> jobs = data::area_table<divavo>(data);
   const master::TablePlace kept(jobs.table());

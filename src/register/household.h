@@ -55,6 +55,10 @@ struct HouseholdHistory {
 HouseholdHistory household_history(const data::DataSession& data, std::string_view customer,
                                    std::string_view certificate_bound);
 
+// The history before the job in the record buffer: of its customer, up to
+// its certificate number, or up to the year's last one while it has none.
+HouseholdHistory household_of_job(const data::DataSession& data);
+
 // Every job of customer `customer` (the code as stored) whose certificate
 // is printed, cancelled ones included, in receipt number order; the
 // register is left as it was.

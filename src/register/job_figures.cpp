@@ -54,13 +54,6 @@ JobQuantities quantities(const data::RecordBuffer& b) {
           std::string(trim(b[divavo::UST1]))};
 }
 
-// Earlier jobs count up to the job's certificate number, or up to the
-// year's last one while the job has none.
-std::string certificate_bound(const data::RecordBuffer& b) {
-  const std::string& own = b[divavo::SZARMIG];
-  return trim(own).empty() ? b[konst::USZI] : own;
-}
-
 FeeTerms fee_terms(const session::Session& s) {
   const data::RecordBuffer& b = s.buffer();
   FeeTerms terms;
@@ -80,7 +73,7 @@ TaxRates tax_rates(const data::RecordBuffer& b) {
 JobFigures fresh_figures(session::Session& s) {
   data::RecordBuffer& b = s.buffer();
   const JobQuantities job = quantities(b);
-  const RateSplit used = household_history(s.data, b[divavo::VSZKOD], certificate_bound(b)).use();
+  const RateSplit used = household_of_job(s.data).use();
   const JobMoney money = job_money(job, b[divavo::ERTK], used.reduced, tax_rates(b), fee_terms(s));
   b.set(divavo::KIGHLF, used.reduced);
   b.set(divavo::NIGHLF, used.general);

@@ -1,5 +1,6 @@
 #include "register/module.h"
 
+#include "register/customer_history.h"
 #include "register/remarks.h"
 
 namespace dz::reg {
@@ -7,6 +8,7 @@ namespace dz::reg {
 void register_module(session::Registry& registry) {
   registry.startup.add(session::StartupPlace::kRegisterOpened, "register remarks",
                        move_remarks_out_of_memos);
+  registry.forms.set("KIADIG", KIADIG);
 }
 
 }  // namespace dz::reg
