@@ -154,8 +154,8 @@ void production_record(FormLines& l, const Certificate& c, int copy) {
       .bar(0, "Sor        Durezezi")
       .bar(40, "   Szeszmérőgép"_cp)
       .bar(65, " Előállított bérfőzött párlat"_cp)
-      .bar(kTaxColumn, "   Adózatlanul")
-      .bar(116, " Adózatlanul")
+      .bar(kTaxColumn, "   Adózatlanul"_cp)
+      .bar(116, " Adózatlanul"_cp)
       .bar(kRight);
   l.next()
       .bar(0, "     megkezdése/befejezése"_cp)
@@ -341,6 +341,7 @@ void say_printer(session::Session& s) {
   const std::string_view text = "Nyomtatóra"_cp;
   s.kit.screen().clear(v.MXS, 0, v.MXS, v.MXO);
   s.kit.screen().write(v.MXS, (v.MXO + 1 - static_cast<int>(text.size())) / 2, text);
+  s.kit.console().refresh();
 }
 
 }  // namespace
