@@ -20,9 +20,12 @@ Distillery distillery_of(const session::Company& company) {
 
 JobCustomer job_customer(const data::DataSession& data, std::string_view code) {
   const data::TypedTable<vevo> customers = data::area_table<vevo>(data);
+  const int order = customers->order();
   customers->set_order(1);
   const std::string key = pad_right(trim(code), static_cast<std::size_t>(vevo::VSZKOD.width));
-  if (trim(code).empty() || !customers->seek(key)) return {};
+  const bool found = !trim(code).empty() && customers->seek(key);
+  customers->set_order(order);
+  if (!found) return {};
   return {customers[vevo::VSZNEV], customers[vevo::ADOSZAM],
           std::string(trim(customers[vevo::HELYSEG])), session::KOZUTCA(customers.table())};
 }
