@@ -34,7 +34,7 @@ constexpr ReleaseFields kReleases[] = {
 };
 
 const RunFields& run(int line) {
-  return kRuns[line == 2 ? 1 : 0];
+  return kRuns[line - 1];
 }
 
 void released_line(session::Session& s, int line) {
