@@ -2,6 +2,7 @@
 #include "master/field_checks.h"
 #include "register/document_numbers.h"
 #include "register/job_checks.h"
+#include "register/job_figures.h"
 #include "register/job_layout.h"
 #include "session/buffer_field.h"
 
@@ -71,7 +72,7 @@ void first_run(session::Session& s, FieldAdder& f) {
   f.add({13, 38, 13, 28}, divavo::FVORA1, "@R 99:99");
   f.add({13, 53, 13, 43}, divavo::MZARO1, "999999", [&s] { return closing_reading_check(s, 1); });
   f.add({13, 63, 13, 51}, divavo::FSZ1, "@E 99.9");
-  f.add({13, 69, 13, 56}, divavo::FLIT1, "999");
+  f.add({13, 69, 13, 56}, divavo::FLIT1, "999", [&s] { return SZHLF(s, 1), true; });
   f.add({13, 74, 13, 60}, divavo::FHLF1, "@E 999.9");
   f.add({13, 81, 13, 67}, divavo::SEMMI1, "@E 999.9");
   f.add({13, 88, 13, 74}, divavo::VASAR1, "@E 999.9");
@@ -90,7 +91,8 @@ void second_run(session::Session& s, FieldAdder& f) {
   f.add(
       {15, 53, 15, 43}, divavo::MZARO2, PZ6, [&s] { return closing_reading_check(s, 2); }, second);
   f.add({15, 63, 15, 51}, divavo::FSZ2, "@EZ 99.9", {}, second);
-  f.add({15, 69, 15, 56}, divavo::FLIT2, "@Z 999", {}, second);
+  f.add(
+      {15, 69, 15, 56}, divavo::FLIT2, "@Z 999", [&s] { return SZHLF(s, 2), true; }, second);
   f.add({15, 74, 15, 60}, divavo::FHLF2, "@EZ 999.9", {}, second);
   f.add({15, 81, 15, 67}, divavo::SEMMI2, "@EZ 999.9", {}, second);
   f.add({15, 88, 15, 74}, divavo::VASAR2, "@EZ 999.9", {}, second);
@@ -103,13 +105,14 @@ void release_fields(session::Session& s, FieldAdder& f) {
   f.add({21, 16, 19, 16}, divavo::L_SZ1, "@E 99.9");
   f.add({21, 23, 19, 23}, divavo::L_C1, "@E 99.9");
   f.add({21, 30, 19, 30}, divavo::V_SZ1, "@E 99.9");
-  f.add({21, 36, 19, 36}, divavo::KI_L1, "@E 999.9");
+  f.add({21, 36, 19, 36}, divavo::KI_L1, "@E 999.9", [&s] { return SZKI1(s), true; });
   f.add({22, 2, 20, 2}, divavo::K_SZ2, "@EZ 99.9", {}, second);
   f.add({22, 8, 20, 8}, divavo::VIZ2, "@EZ 99.99", {}, second);
   f.add({22, 16, 20, 16}, divavo::L_SZ2, "@EZ 99.9", {}, second);
   f.add({22, 23, 20, 23}, divavo::L_C2, "@EZ 99.9", {}, second);
   f.add({22, 30, 20, 30}, divavo::V_SZ2, "@EZ 99.9", {}, second);
-  f.add({22, 36, 20, 36}, divavo::KI_L2, "@EZ 999.9", {}, second);
+  f.add(
+      {22, 36, 20, 36}, divavo::KI_L2, "@EZ 999.9", [&s] { return SZKI2(s), true; }, second);
 }
 
 }  // namespace
@@ -122,7 +125,7 @@ void job_fields(session::Session& s, ui::Form& form) {
   second_run(s, f);
   f.add({17, 12, 16, 12}, divavo::TNMEGJ);
   release_fields(s, f);
-  f.add({26, 16, 22, 11}, divavo::ERTK, "@E 99.9");
+  f.add({26, 16, 22, 11}, divavo::ERTK, "@E 99.9", [&s] { return SZIGO(s), true; });
 }
 
 }  // namespace dz::reg

@@ -6,9 +6,12 @@
 #include "data/record_ops.h"
 #include "data/tables.h"
 #include "master/record_form.h"
+#include "register/calculation_printout.h"
+#include "register/certificate.h"
 #include "register/document_numbers.h"
 #include "register/job_layout.h"
 #include "register/job_state.h"
+#include "register/mash_receipt.h"
 #include "ui/form.h"
 
 namespace dz::reg {
@@ -109,8 +112,10 @@ class JobForm {
                      "Módosítás"_cp, "Vissza"});
       switch (s_.screen().MFEL) {
         case 1:
+          ATVETELI(s_);
+          break;
         case 2:
-          s_.kit.ALU(session::kNotAvailable);
+          KALKULACIO(s_);
           break;
         case 3:
           invoice();
@@ -145,12 +150,12 @@ class JobForm {
       else if (trim(s_.buffer()[divavo::SZAMSZAM]).empty())
         s_.kit.ALU("Hiányzik a számla száma!"_cp);
       else
-        s_.kit.ALU(session::kNotAvailable);
+        SZARMAZASI(s_);
       return;
     }
     s_.screen().MFEL = 2;
     s_.kit.ALKERD(0, "Már nyomtatva volt! Ismételt nyomtatás:"_cp, {"Igen", "Nem"});
-    if (s_.screen().MFEL == 1) s_.kit.ALU(session::kNotAvailable);
+    if (s_.screen().MFEL == 1) SZARMAZASI(s_);
   }
 
   void modify() {

@@ -1,5 +1,6 @@
 #include "register/module.h"
 
+#include "register/customer_history.h"
 #include "register/document_numbers.h"
 #include "register/register_browse.h"
 #include "register/remarks.h"
@@ -13,6 +14,7 @@ void register_module(session::Registry& registry) {
   registry.entry_points.set("FOZNBE", FOZNBE);
   registry.help.set("KOVET", propose_certificate_number);
   registry.forms.set("BIZSZERK", BIZSZERK);
+  registry.forms.set("KIADIG", KIADIG);
 }
 
 }  // namespace dz::reg

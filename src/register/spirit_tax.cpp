@@ -8,6 +8,10 @@ Decimal hlf(Decimal litres, Decimal strength_percent) {
   return (strength_percent * Decimal::parse("0.01").value() * litres).round(1);
 }
 
+Decimal meter_litres(Decimal opening, Decimal closing) {
+  return closing.is_zero() ? Decimal(0) : closing - opening;
+}
+
 RateSplit split_by_rate(Decimal released, Decimal for_sale, Decimal used_reduced) {
   if (used_reduced > kHouseholdAllowance) return {0, released};
   const Decimal left = std::max(kHouseholdAllowance - used_reduced, Decimal(0));
@@ -16,8 +20,12 @@ RateSplit split_by_rate(Decimal released, Decimal for_sale, Decimal used_reduced
   return {reduced, released - reduced};
 }
 
+Decimal rate_tax(Decimal rate, Decimal hlf) {
+  return (rate * hlf).round(0);
+}
+
 Decimal spirit_tax(const RateSplit& split, const TaxRates& rates) {
-  return (rates.reduced * split.reduced).round(0) + (rates.general * split.general).round(0);
+  return rate_tax(rates.reduced, split.reduced) + rate_tax(rates.general, split.general);
 }
 
 Fee distilling_fee(const JobQuantities& job, const FeeTerms& terms, Decimal tax) {
@@ -34,6 +42,17 @@ Fee distilling_fee(const JobQuantities& job, const FeeTerms& terms, Decimal tax)
   const bool second = !terms.second_still.empty() && terms.second_still == job.still;
   const Decimal rate = second ? terms.second_per_unit : terms.per_unit;
   return {(rate * quantity).round(0), std::nullopt};
+}
+
+JobMoney job_money(const JobQuantities& job, Decimal for_sale, Decimal used_reduced,
+                   const TaxRates& rates, const FeeTerms& terms) {
+  JobMoney money;
+  money.split = split_by_rate(job.released_hlf, for_sale, used_reduced);
+  money.reduced_tax = rate_tax(rates.reduced, money.split.reduced);
+  money.general_tax = rate_tax(rates.general, money.split.general);
+  money.tax = money.reduced_tax + money.general_tax;
+  money.fee = distilling_fee(job, terms, money.tax);
+  return money;
 }
 
 bool counts_for_household(const CountedJob& job, const HouseholdQuery& query) {

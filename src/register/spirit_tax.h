@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/date.h"
 #include "core/decimal.h"
 
 namespace dz::reg {
@@ -23,6 +24,10 @@ inline const Decimal kHouseholdAllowance = 43;
 // Hectolitre-degrees (litres of pure alcohol): litres × strength % ÷ 100,
 // kept with one decimal.
 Decimal hlf(Decimal litres, Decimal strength_percent);
+
+// The litres a spirit meter counted between its opening and closing
+// readings; a closing reading of 0 has not been read yet and counts none.
+Decimal meter_litres(Decimal opening, Decimal closing);
 
 // hlf at the two rates.
 struct RateSplit {
@@ -43,6 +48,9 @@ struct TaxRates {
   Decimal reduced;
   Decimal general;
 };
+
+// The tax of `hlf` at one rate, in whole forints.
+Decimal rate_tax(Decimal rate, Decimal hlf);
 
 // Each rate's product rounded to whole forints, then added.
 Decimal spirit_tax(const RateSplit& split, const TaxRates& rates);
@@ -73,6 +81,21 @@ struct Fee {
 
 Fee distilling_fee(const JobQuantities& job, const FeeTerms& terms, Decimal tax);
 
+// What a job costs: the split of its released spirit, the tax at each rate,
+// the spirit tax and the fee.
+struct JobMoney {
+  RateSplit split;
+  Decimal reduced_tax;
+  Decimal general_tax;
+  Decimal tax;
+  Fee fee;
+};
+
+// The money of `job`, of which `for_sale` hlf is meant for sale, when the
+// household has used `used_reduced` hlf of its allowance before it.
+JobMoney job_money(const JobQuantities& job, Decimal for_sale, Decimal used_reduced,
+                   const TaxRates& rates, const FeeTerms& terms);
+
 // ---- the household's use of its allowance ---------------------------------
 
 // The spirit a customer had distilled elsewhere this year, summed over the
@@ -84,7 +107,9 @@ struct Elsewhere {
 
 // What the register holds of one job for the household's total.
 struct CountedJob {
+  std::string receipt;               // AVBIZSZAM
   std::string certificate;           // SZARMIG
+  Date certificate_date;             // SZARMDAT
   bool certificate_printed = false;  // NY = "I"
   bool returned = false;             // a return date: the job was cancelled
   std::string customer;              // VSZKOD

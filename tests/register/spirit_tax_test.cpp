@@ -89,7 +89,15 @@ TEST(SpiritTax, HouseholdUse) {
   const HouseholdQuery query{"0012", "H7", "SZ000010"};
   const auto job = [](const char* certificate, bool printed, bool returned, const char* customer,
                       const char* household, const char* reduced) {
-    return CountedJob{certificate, printed, returned, customer, household, d(reduced), d("1.0")};
+    return CountedJob{.receipt = {},
+                      .certificate = certificate,
+                      .certificate_date = {},
+                      .certificate_printed = printed,
+                      .returned = returned,
+                      .customer = customer,
+                      .household = household,
+                      .reduced = d(reduced),
+                      .general = d("1.0")};
   };
   const std::vector<CountedJob> jobs = {
       job("SZ000003", true, false, "0012", "H7", "10.0"),  // own earlier job
