@@ -34,6 +34,13 @@ class FieldAdder {
   bool large_;
 };
 
+// The figures a field works out always let the value stand.
+template <typename Figure, typename... Args>
+bool figure(Figure work_out, session::Session& s, Args... args) {
+  work_out(s, args...);
+  return true;
+}
+
 std::string letters(int n) {
   return std::string(static_cast<std::size_t>(n), 'A');
 }
@@ -72,7 +79,7 @@ void first_run(session::Session& s, FieldAdder& f) {
   f.add({13, 38, 13, 28}, divavo::FVORA1, "@R 99:99");
   f.add({13, 53, 13, 43}, divavo::MZARO1, "999999", [&s] { return closing_reading_check(s, 1); });
   f.add({13, 63, 13, 51}, divavo::FSZ1, "@E 99.9");
-  f.add({13, 69, 13, 56}, divavo::FLIT1, "999", [&s] { return SZHLF(s, 1), true; });
+  f.add({13, 69, 13, 56}, divavo::FLIT1, "999", [&s] { return figure(SZHLF, s, 1); });
   f.add({13, 74, 13, 60}, divavo::FHLF1, "@E 999.9");
   f.add({13, 81, 13, 67}, divavo::SEMMI1, "@E 999.9");
   f.add({13, 88, 13, 74}, divavo::VASAR1, "@E 999.9");
@@ -92,7 +99,7 @@ void second_run(session::Session& s, FieldAdder& f) {
       {15, 53, 15, 43}, divavo::MZARO2, PZ6, [&s] { return closing_reading_check(s, 2); }, second);
   f.add({15, 63, 15, 51}, divavo::FSZ2, "@EZ 99.9", {}, second);
   f.add(
-      {15, 69, 15, 56}, divavo::FLIT2, "@Z 999", [&s] { return SZHLF(s, 2), true; }, second);
+      {15, 69, 15, 56}, divavo::FLIT2, "@Z 999", [&s] { return figure(SZHLF, s, 2); }, second);
   f.add({15, 74, 15, 60}, divavo::FHLF2, "@EZ 999.9", {}, second);
   f.add({15, 81, 15, 67}, divavo::SEMMI2, "@EZ 999.9", {}, second);
   f.add({15, 88, 15, 74}, divavo::VASAR2, "@EZ 999.9", {}, second);
@@ -105,14 +112,14 @@ void release_fields(session::Session& s, FieldAdder& f) {
   f.add({21, 16, 19, 16}, divavo::L_SZ1, "@E 99.9");
   f.add({21, 23, 19, 23}, divavo::L_C1, "@E 99.9");
   f.add({21, 30, 19, 30}, divavo::V_SZ1, "@E 99.9");
-  f.add({21, 36, 19, 36}, divavo::KI_L1, "@E 999.9", [&s] { return SZKI1(s), true; });
+  f.add({21, 36, 19, 36}, divavo::KI_L1, "@E 999.9", [&s] { return figure(SZKI1, s); });
   f.add({22, 2, 20, 2}, divavo::K_SZ2, "@EZ 99.9", {}, second);
   f.add({22, 8, 20, 8}, divavo::VIZ2, "@EZ 99.99", {}, second);
   f.add({22, 16, 20, 16}, divavo::L_SZ2, "@EZ 99.9", {}, second);
   f.add({22, 23, 20, 23}, divavo::L_C2, "@EZ 99.9", {}, second);
   f.add({22, 30, 20, 30}, divavo::V_SZ2, "@EZ 99.9", {}, second);
   f.add(
-      {22, 36, 20, 36}, divavo::KI_L2, "@EZ 999.9", [&s] { return SZKI2(s), true; }, second);
+      {22, 36, 20, 36}, divavo::KI_L2, "@EZ 999.9", [&s] { return figure(SZKI2, s); }, second);
 }
 
 }  // namespace
@@ -125,7 +132,7 @@ void job_fields(session::Session& s, ui::Form& form) {
   second_run(s, f);
   f.add({17, 12, 16, 12}, divavo::TNMEGJ);
   release_fields(s, f);
-  f.add({26, 16, 22, 11}, divavo::ERTK, "@E 99.9", [&s] { return SZIGO(s), true; });
+  f.add({26, 16, 22, 11}, divavo::ERTK, "@E 99.9", [&s] { return figure(SZIGO, s); });
 }
 
 }  // namespace dz::reg
