@@ -13,13 +13,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target durezezi durezezi-setup kpw dbtool
 
 year=$(date +%Y)
+# The set-up installs the schemas the build put beside it.
 if [ ! -e demo ]; then
-  schemas=()
-  shared=${DUREZEZI_SHARED:-../shared}
-  if [ -d "$shared/schemas/osa" ]; then
-    schemas=(--schemas "$shared/schemas/osa")
-  fi
-  build/bin/durezezi-setup demo --year "$year" "${schemas[@]}"
+  build/bin/durezezi-setup demo --year "$year"
 fi
 
 # The demo company's directory, and its year: this year's when there is one,

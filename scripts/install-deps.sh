@@ -8,7 +8,7 @@ packages=(
   libncurses-dev pkgconf tmux
   python3 python3-dbf
   libcairo2-dev libpango1.0-dev fonts-liberation poppler-utils
-  libcrypt-dev
+  libcrypt-dev libxml2-dev
 )
 
 missing=()

@@ -76,7 +76,7 @@ struct InvoiceLines {
   std::array<std::string, MBT> CIKKN2;
   std::array<std::string, MBT> CIKKN3;
   std::array<std::string, MBT> SZAF;  // VAT key
-  std::array<std::string, MBT> MEG;   // remark
+  std::array<std::string, MBT> MEG;   // unit of measure
   std::array<Decimal, MBT> EAR;       // unit price
   std::array<Decimal, MBT> MENNY;     // quantity
   std::array<Decimal, MBT> ERT;       // value

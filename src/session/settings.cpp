@@ -273,8 +273,10 @@ std::string settings_file_text(const Settings& s) {
   line("print_command", s.print_command);
   comment("# Viewer for lists, XML and PDF files; empty: the program's own pager.");
   line("viewer", s.viewer.string());
-  comment("# Online invoice sender and the schema validator of the invoice data.");
+  comment("# Online invoice sender.");
   line("sender", s.sender.string());
+  comment("# Schema validator of the invoice data, which prints \"XML OK\" for a valid");
+  comment("# document; empty: the program's own check against the schemas in OSA/.");
   line("validator", s.validator.string());
   comment("# Starter of the authority's form filler; empty: found through abevjavapath.cfg.");
   line("form_filler", s.form_filler.string());

@@ -54,7 +54,9 @@ struct Settings {
   std::filesystem::path print_tool = "kpw";  // list files to the printer and to PDF
   std::filesystem::path viewer;              // none: the built-in pager shows files
   std::filesystem::path sender = "OSA/osa3";
-  std::filesystem::path validator = "OSA/szvalid";
+  // The schema validator of the invoice data; none: the program checks the
+  // documents itself against the schemas installed in OSA/.
+  std::filesystem::path validator;
   std::filesystem::path form_filler;  // none: found through abevjavapath.cfg
   // The command the print tool hands a PDF to (split at blanks).
   std::string print_command = "lp";

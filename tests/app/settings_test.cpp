@@ -119,6 +119,7 @@ TEST(SettingsFile, WrittenTextReadsBackToTheSameValues) {
   s.print_tool = "";
   s.viewer = " viewer with blanks ";
   s.sender = "/opt/osa/osa3";
+  s.validator = "OSA/szvalid";
   s.form_filler = "ANYK/abevjava_start";
   s.print_command = "lpr -P szamla";
   s.printer_ports = {"/dev/usb/lp0", "/dev/lp1", "/tmp/port 3"};

@@ -343,6 +343,9 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
   fs::create_directory(bin);
   std::ofstream(bin / "kpw") << "#!/bin/sh\n";
   std::ofstream(bin / "osa3") << "#!/bin/sh\n";
+  // The schemas the build puts beside the programs.
+  fs::create_directory(bin / "schemas");
+  std::ofstream(bin / "schemas" / "invoiceData.xsd") << "<xs:schema/>";
 
   Options options;
   options.root = tmp.path() / "root";
@@ -359,6 +362,7 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
   EXPECT_EQ(installed, (std::set<std::string>{"kpw", "OSA/osa3"}));
   for (const fs::path& program : {done.root / "kpw", done.root / "OSA" / "osa3"})
     EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_TRUE(fs::is_regular_file(done.root / "OSA" / "invoiceData.xsd"));
 
   // Without demo data the masters hold just what the program needs.
   EXPECT_EQ(open(done.year / "vevo.dbf")->record_count(), 0u);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -44,6 +45,9 @@ class InstalledSession {
     o.year = options.year;
     o.right_code = options.right_code;
     o.demo_data = options.demo_data;
+    // The schemas that the set-up tool installs from beside itself.
+    if (const char* shared = std::getenv("DUREZEZI_SHARED"))
+      o.schemas_from = std::filesystem::path(shared) / "schemas" / "osa";
     inst_ = setup::create_installation(o);
     if (options.large_screen) {
       setup::WorkstationValues large;

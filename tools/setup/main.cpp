@@ -34,7 +34,7 @@ Creates ROOT (which must not exist, or be an empty directory) with:
   prgjog.dbf        the program table: row DIVAVO, right code 2 for "01"
   afakod.dbf        the VAT codes with their online-invoice case codes
   irszam.dbf, kozterj.dbf   post codes and kinds of public place (not with --empty)
-  OSA/              the sender's directory (with the schemas of --schemas)
+  OSA/              the sender's directory, with the authority's schemas
   DIVAVO/bfoceg.dbf the company, DIVAVO/osalog.dbf and mentes.dbf
   DIVAVO/<dir>/<year>/      every table of the business year with the
                     invoice items 01, 02, 50 and the constants of the year,
@@ -61,6 +61,7 @@ Options:
                       code 1 must type at start; only its hash is stored.
                       "-" reads it from the first line of standard input.
   --schemas DIR       copy the authority's *.xsd files from DIR into OSA/
+                      (default: the schemas the build put beside this program)
   --empty             no demo data
 
 Workstation values:

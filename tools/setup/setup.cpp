@@ -40,7 +40,6 @@ struct Program {
 constexpr Program kPrograms[] = {
     {"kpw", &session::Settings::print_tool},
     {"osa3", &session::Settings::sender},
-    {"szvalid", &session::Settings::validator},
 };
 
 void write_text_file(const fs::path& file, const std::string& text) {
@@ -130,6 +129,13 @@ std::vector<std::string> install_programs(const fs::path& staging,
   return installed;
 }
 
+// The schemas as given, or else the ones the build put beside the programs.
+fs::path schemas_source(const Options& o) {
+  if (!o.schemas_from.empty() || o.programs_from.empty()) return o.schemas_from;
+  const fs::path beside = o.programs_from / "schemas";
+  return fs::is_directory(beside) ? beside : fs::path();
+}
+
 void copy_schemas(const fs::path& osa, const fs::path& from) {
   if (from.empty()) return;
   for (const auto& entry : fs::directory_iterator(from)) {
@@ -152,7 +158,7 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
 
   const fs::path osa = staging / "OSA";
   fs::create_directory(osa);
-  copy_schemas(osa, o.schemas_from);
+  copy_schemas(osa, schemas_source(o));
 
   const fs::path program = staging / session::kProgramDirName;
   fs::create_directory(program);

@@ -40,8 +40,10 @@ struct Options {
   // Where the built outside programs are (kpw ...); each one found there is
   // copied to where the settings file points. Empty: none installed.
   std::filesystem::path programs_from;
-  // A folder with the authority's schema files (*.xsd) for the sender's
-  // directory. Empty: none copied.
+  // A folder with the authority's schema files (*.xsd), copied into the
+  // sender's directory, where the invoice data documents are checked against
+  // them. Empty: the folder `schemas` beside the built programs, where the
+  // build puts them; none copied when there is none.
   std::filesystem::path schemas_from;
   // Customers, mash kinds and sample data; without it the masters hold only
   // what the program needs (the items "01", "02", "50" and the constants).

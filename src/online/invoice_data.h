@@ -1,0 +1,46 @@
+// An invoice as its invoice data document reports it: the header and the
+// lines as invoice entry leaves them, each line with what the item master
+// says about its item. Texts are code page 852, as the tables store them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/date.h"
+#include "core/decimal.h"
+
+namespace dz::online {
+
+struct InvoiceDataLine {
+  std::string CIKKN, CIKKN2;  // name lines 1 and 2
+  std::string MEG;            // unit of measure, as typed
+  Decimal MENNY, EAR, ERT;    // quantity, unit price, net value
+  std::string SZAF;           // VAT key, two characters
+  // The item master's record of the line's item (blank when there is none).
+  std::string ELLG;    // "I": an advance
+  std::string KSH;     // kind of product code ("SZJ  ")
+  std::string KSHKOD;  // product code
+  std::string KZV;     // "I": an intermediated service
+};
+
+struct InvoiceData {
+  std::string SZAMSZAM;  // six characters as stored, blanks included
+  std::string TIPUS;     // "V " invoice, "VU" storno
+  std::string HSBSZAM;   // a storno's original invoice
+  Date KIBDAT, TELJDAT, ESEDAT;
+  std::string FIZMOD;  // payment letter
+  std::string HIVBIZ;  // reference document
+  std::string DEV;     // currency; blank for forints
+  Decimal DARF;        // exchange rate of the currency
+  std::vector<InvoiceDataLine> lines;
+  // The net total of the lines per VAT key, in the order of the year's keys
+  // (AFAKODO); a key beyond its end counts as zero.
+  std::vector<Decimal> AFAKODO;
+  // A storno whose original was issued before the online reporting began
+  // (on or before 2018-07-01) and was never reported.
+  bool modify_without_master = false;
+
+  bool storno() const { return TIPUS == "VU"; }
+};
+
+}  // namespace dz::online

@@ -1,0 +1,179 @@
+#include "online/schema_check.h"
+
+#include <libxml/parser.h>
+#include <libxml/uri.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
+#include <libxml/xmlversion.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include "core/cp852.h"
+#include "core/text.h"
+#include "online/invoice_document.h"
+
+namespace dz::online {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#if LIBXML_VERSION >= 21200
+using ErrorPtr = const xmlError*;
+#else
+using ErrorPtr = xmlErrorPtr;
+#endif
+
+constexpr std::pair<const char*, const char*> kSchemaFiles[] = {
+    {kCommonNamespace, "common.xsd"},
+    {kBaseNamespace, "invoiceBase.xsd"},
+    {kDataNamespace, "invoiceData.xsd"},
+    {kApiNamespace, "invoiceApi.xsd"},
+};
+
+// A schema of no namespace of its own that imports each namespace from its
+// file; the files are found beside the driver's base address.
+std::string driver_schema() {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+)";
+  for (const auto& [space, file] : kSchemaFiles)
+    text +=
+        std::string("  <xs:import namespace=\"") + space + "\" schemaLocation=\"" + file + "\"/>\n";
+  return text + "</xs:schema>\n";
+}
+
+// A message of the library on one line, its namespaces left out of the
+// names it quotes ("{http://...}lineNetAmount" becomes "lineNetAmount"), so
+// that what matters fits on the screen.
+std::string one_line(std::string_view message) {
+  std::string line;
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t close = message.find('}', at);
+    if (message.substr(at, 5) == "{http" && close != std::string_view::npos) {
+      at = close + 1;
+      continue;
+    }
+    if (message[at] != '\n') line += message[at];
+    ++at;
+  }
+  return std::string(trim(line));
+}
+
+// Collects every message libxml2 raises while it lives, instead of letting
+// the library write them over the screen.
+class Messages {
+ public:
+  Messages() { xmlSetStructuredErrorFunc(this, &Messages::add); }
+  ~Messages() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+
+  // UTF-8, each "file line. sor: message".
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  static void add(void* self, ErrorPtr error) {
+    if (error == nullptr || error->message == nullptr) return;
+    std::string line;
+    if (error->file != nullptr) line += fs::path(error->file).filename().string() + " ";
+    if (error->line > 0) line += std::to_string(error->line) + ". sor: ";
+    line += one_line(error->message);
+    static_cast<Messages*>(self)->lines_.push_back(std::move(line));
+  }
+
+  std::vector<std::string> lines_;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Throws with the path of every schema file missing from `dir`.
+void require_files(const fs::path& dir) {
+  std::string missing;
+  for (const auto& [space, file] : kSchemaFiles) {
+    std::error_code ec;
+    if (!fs::is_regular_file(dir / file, ec))
+      missing += (dir / file).string() + ": " + std::strerror(ENOENT) + "\n";
+  }
+  if (!missing.empty()) throw std::runtime_error(missing);
+}
+
+std::vector<std::string> cp852_lines(std::string_view utf8) {
+  std::vector<std::string> lines;
+  while (!utf8.empty()) {
+    const std::size_t end = utf8.find('\n');
+    lines.push_back(utf8_to_cp852(utf8.substr(0, end), true));
+    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+struct InvoiceSchemas::Handles {
+  xmlSchemaPtr schema = nullptr;
+  ~Handles() {
+    if (schema != nullptr) xmlSchemaFree(schema);
+  }
+};
+
+InvoiceSchemas::InvoiceSchemas(const fs::path& dir) : handles_(std::make_unique<Handles>()) {
+  require_files(dir);
+  Messages messages;
+  const std::string driver = driver_schema();
+  xmlChar* base = xmlPathToURI(BAD_CAST(dir / "driver.xsd").c_str());
+  xmlDocPtr doc = xmlReadMemory(driver.data(), static_cast<int>(driver.size()),
+                                reinterpret_cast<const char*>(base), nullptr, XML_PARSE_NONET);
+  xmlFree(base);
+  if (doc == nullptr) throw std::runtime_error(joined(messages.lines()));
+  xmlSchemaParserCtxtPtr parser = xmlSchemaNewDocParserCtxt(doc);
+  handles_->schema = xmlSchemaParse(parser);
+  xmlSchemaFreeParserCtxt(parser);
+  xmlFreeDoc(doc);
+  if (handles_->schema == nullptr) throw std::runtime_error(joined(messages.lines()));
+}
+
+InvoiceSchemas::~InvoiceSchemas() = default;
+
+SchemaVerdict InvoiceSchemas::check(std::string_view document) const {
+  Messages messages;
+  SchemaVerdict verdict;
+  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr,
+                                nullptr, XML_PARSE_NONET);
+  if (doc != nullptr) {
+    xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(handles_->schema);
+    verdict.valid = xmlSchemaValidateDoc(validation, doc) == 0;
+    xmlSchemaFreeValidCtxt(validation);
+    xmlFreeDoc(doc);
+  }
+  for (const std::string& line : messages.lines())
+    verdict.messages.push_back(utf8_to_cp852(line, true));
+  return verdict;
+}
+
+SchemaVerdict check_with_schemas(const fs::path& dir, std::string_view document) {
+  static std::map<fs::path, std::unique_ptr<InvoiceSchemas>> read;
+  std::unique_ptr<InvoiceSchemas>& schemas = read[dir];
+  if (!schemas) {
+    try {
+      schemas = std::make_unique<InvoiceSchemas>(dir);
+    } catch (const std::runtime_error& e) {
+      read.erase(dir);
+      SchemaVerdict verdict;
+      verdict.messages = cp852_lines(e.what());
+      verdict.messages.insert(verdict.messages.begin(), std::string("A sémák nem olvashatók: "_cp) +
+                                                            utf8_to_cp852(dir.string(), true));
+      return verdict;
+    }
+  }
+  return schemas->check(document);
+}
+
+}  // namespace dz::online

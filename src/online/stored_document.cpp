@@ -1,0 +1,35 @@
+#include "online/stored_document.h"
+
+#include "core/file_names.h"
+#include "core/text.h"
+#include "online/new_file.h"
+
+namespace dz::online {
+
+namespace fs = std::filesystem;
+
+fs::path XMLKNYV(const session::Paths& paths) {
+  return session::find_path(paths.year, "OSAXML");
+}
+
+std::string TAROLXML(std::string_view SZAMSZAM) {
+  return "OSAXML\\sz" + std::string(SZAMSZAM) + ".xml";
+}
+
+fs::path store_document(const fs::path& folder, std::string_view SZAMSZAM,
+                        std::string_view document) {
+  fs::create_directories(folder);
+  const fs::path target = resolve_file_name(folder / ("sz" + cp852_to_utf8(SZAMSZAM) + ".xml"));
+  const fs::path beside =
+      write_new_file(folder, "." + target.filename().string() + "-", ".tmp", document);
+  try {
+    fs::rename(beside, target);
+  } catch (const fs::filesystem_error&) {
+    std::error_code ec;
+    fs::remove(beside, ec);
+    throw;
+  }
+  return target;
+}
+
+}  // namespace dz::online
