@@ -1,6 +1,7 @@
 #include "register/module.h"
 
 #include "register/document_numbers.h"
+#include "register/fozlista.h"
 #include "register/register_browse.h"
 #include "register/remarks.h"
 
@@ -11,6 +12,7 @@ void register_module(session::Registry& registry) {
   registry.startup.add(session::StartupPlace::kRegisterOpened, "register remarks",
                        move_remarks_out_of_memos);
   registry.entry_points.set("FOZNBE", FOZNBE);
+  registry.entry_points.set_listing(FOZLISTA);
   registry.help.set("KOVET", propose_certificate_number);
   registry.forms.set("BIZSZERK", BIZSZERK);
 }
