@@ -25,7 +25,14 @@ constexpr int kNameCol = 78;
 constexpr int kNameWidth = 22;
 constexpr int kEarlierCol = 22;
 constexpr int kReturnCol = 38;
+constexpr int kReleasedCol = 104;
+// The totals under the list.
+constexpr int kMashTotalCol = 12;
 constexpr int kTotalsCol = 71;
+constexpr int kReleasedTotalCol = 101;
+constexpr int kCancelledLabelCol = 86;
+constexpr int kSplitTotalCol = 97;
+constexpr int kMoneyTotalCol = 111;
 
 // What the released spirit may differ from the taxed hlf before the job is
 // marked.
@@ -61,6 +68,11 @@ std::string_view mark_of(const Job& job) {
   return "";
 }
 
+// The earlier certificate and the return date share the row under the job.
+bool has_note_row(const Job& job) {
+  return !trim(job.earlier).empty() || job.cancelled();
+}
+
 std::string identifiers(const Job& job, const ListedCustomer& customer) {
   return job.receipt + " " + job.received.to_string() + "  " + job.certificate + " " +
          job.certified.to_string() + "  " + job.lines[0].started.to_string() + "  " + job.invoice +
@@ -82,7 +94,7 @@ std::string run(const MashLine& line) {
          format(line.litres, kHlf) + " " + format(line.strength, "@E 99.9");
 }
 
-// The run totals from column 71 and the released hlf at column 101.
+// The run totals that stand side by side.
 std::string run_totals(const RunTotals& t) {
   return format(t.distilled, kTotalHlf) + format(t.destroyed, kSmallTotalHlf) +
          format(t.bought, kSmallTotalHlf) + format(t.litres, kTotalHlf);
@@ -99,7 +111,7 @@ class JobList {
     const ListedCustomer& customer = customers_.of(job.customer);
     rows_.row(0, identifiers(job, customer));
     rows_.put(kNameCol, figures(job, customer));
-    if (!trim(job.earlier).empty() || job.cancelled()) rows_.row(0, "");
+    if (has_note_row(job)) rows_.row(0, "");
     if (!trim(job.earlier).empty()) rows_.put(kEarlierCol, "e: " + job.earlier);
     if (job.cancelled()) rows_.put(kReturnCol, job.returned.to_string() + " vissza");
     if (detailed_) write_runs(job);
@@ -115,13 +127,14 @@ class JobList {
     if (detailed_) {
       write_run_totals("", printed_.runs);
       if (cancelled_runs) write_run_totals("+ a stornó"_cp, cancelled_.runs);
-      rows_.row(kTotalsCol, std::string(page().SH - kTotalsCol, "─"_cp[0]));
+      rows_.row(kTotalsCol, report::rule_line(page().SH - kTotalsCol));
     }
     rows_.row(kTotalsCol, "nyomtatott származási ig.:"_cp);
     write_split(printed_);
-    rows_.put(111, format(printed_.tax, kTotalForints) + format(printed_.fee, kTotalForints));
+    rows_.put(kMoneyTotalCol,
+              format(printed_.tax, kTotalForints) + format(printed_.fee, kTotalForints));
     if (cancelled_split) {
-      rows_.row(86, "+ a stornó:"_cp);
+      rows_.row(kCancelledLabelCol, "+ a stornó:"_cp);
       write_split(cancelled_);
     }
   }
@@ -130,7 +143,7 @@ class JobList {
   report::ListPage& page() { return rows_.page(); }
 
   int rows_of(const Job& job) const {
-    int n = 1 + (!trim(job.earlier).empty() || job.cancelled());
+    int n = 1 + has_note_row(job);
     if (detailed_)
       for (const MashLine& line : job.lines) n += line.has_kind();
     return n;
@@ -141,19 +154,19 @@ class JobList {
       const MashLine& line = job.lines[i];
       if (!line.has_kind()) continue;
       rows_.row(1, run(line));
-      if (i == 0) rows_.put(104, format(job.released(), kHlf));
+      if (i == 0) rows_.put(kReleasedCol, format(job.released(), kHlf));
     }
   }
 
   void write_run_totals(std::string_view label, const RunTotals& t) {
     rows_.row(2, label);
-    rows_.put(12, format(t.mash, "9999999"));
+    rows_.put(kMashTotalCol, format(t.mash, "9999999"));
     rows_.put(kTotalsCol, run_totals(t));
-    rows_.put(101, format(t.released, kTotalHlf));
+    rows_.put(kReleasedTotalCol, format(t.released, kTotalHlf));
   }
 
   void write_split(const Totals& t) {
-    rows_.put(97, format(t.reduced, kTotalHlf) + format(t.general, kSmallTotalHlf));
+    rows_.put(kSplitTotalCol, format(t.reduced, kTotalHlf) + format(t.general, kSmallTotalHlf));
   }
 
   // The printed jobs count whole; the cancelled ones their hlf and runs.
