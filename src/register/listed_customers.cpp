@@ -1,8 +1,6 @@
 #include "register/listed_customers.h"
 
 #include "core/text.h"
-#include "data/tables.h"
-#include "data/typed_table.h"
 
 namespace dz::reg {
 
@@ -11,18 +9,16 @@ using data::vevo;
 constexpr int kCodeOrder = 1;
 
 ListedCustomers::ListedCustomers(const data::DataSession& data)
-    : table_(data::table_in_area(data, vevo::kArea)), kept_(table_) {
-  table_.set_order(kCodeOrder);
+    : table_(data::area_table<vevo>(data)), kept_(table_.table()) {
+  table_->set_order(kCodeOrder);
 }
 
 const ListedCustomer& ListedCustomers::of(const std::string& code) {
   const auto known = known_.find(code);
   if (known != known_.end()) return known->second;
   ListedCustomer customer;
-  if (!trim(code).empty() && table_.seek(code)) {
-    const data::TypedTable<vevo> t(table_);
-    customer = {t[vevo::VSZNEV], t[vevo::HELYSEG], t[vevo::HTART]};
-  }
+  if (!trim(code).empty() && table_->seek(code))
+    customer = {table_[vevo::VSZNEV], table_[vevo::HELYSEG], table_[vevo::HTART]};
   return known_.emplace(code, std::move(customer)).first->second;
 }
 

@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "data/session.h"
+#include "data/tables.h"
+#include "data/typed_table.h"
 #include "master/table_place.h"
 #include "xbase/table.h"
 
@@ -28,7 +30,7 @@ class ListedCustomers {
   const ListedCustomer& of(const std::string& code);
 
  private:
-  xbase::Table& table_;
+  data::TypedTable<data::vevo> table_;
   master::TablePlace kept_;
   std::unordered_map<std::string, ListedCustomer> known_;
 };
