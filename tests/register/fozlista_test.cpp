@@ -142,6 +142,34 @@ TEST_F(FozlistaTest, SelectionByDatePeriodAndCustomerPrefix) {
   }
 }
 
+// 80 jobs of two runs fill the detailed list's pages: no row below row 64,
+// and every page goes on with a whole job under its heading.
+TEST_F(FozlistaTest, DetailedPagesHoldWholeJobsWithinThePageLength) {
+  for (int i = 7; i <= 86; ++i)
+    add_job(s,
+            {{"AVBIZSZAM", "BF" + std::to_string(1000000 + i).substr(1)},
+             {"AVDATUM", "2024.03.11"},
+             {"VSZKOD", "1001"}},
+            {run(1, {"SZILVA", "100"}), run(2, {"ALMA", "100"})});
+  type({key::kEsc});
+  select(ListForm::kDetailed, 0, "20240101", "20240331");
+  FOZLISTA(s, ListForm::kDetailed);
+
+  std::vector<std::vector<std::string>> pages(1);
+  for (const std::string& line : printed_lines(list_file())) {
+    if (line == "<page>")
+      pages.emplace_back();
+    else
+      pages.back().push_back(line);
+  }
+  ASSERT_GE(pages.size(), 3u);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_LE(pages[p].size(), 65u) << "page " << p + 1;  // rows 0 to 64
+    ASSERT_GT(pages[p].size(), 14u) << "page " << p + 1;
+    EXPECT_EQ(pages[p][13].substr(0, 2), "BF") << "page " << p + 1;
+  }
+}
+
 TEST_F(FozlistaTest, EscInTheDateChoiceListsNothing) {
   type({key::kEnter, key::kEsc});
   FOZLISTA(s, ListForm::kDetailed);
