@@ -1,5 +1,6 @@
 #include "excise/module.h"
 
+#include "excise/statements.h"
 #include "excise/tax_payments_browse.h"
 #include "master/bongesz.h"
 #include "session/session.h"
@@ -24,6 +25,9 @@ void register_module(session::Registry& registry) {
   // BONGESZ replaces the master data's one, which it calls for the register
   // and the invoices.
   registry.entry_points.set("BONGESZ", BONGESZ);
+  registry.entry_points.set("ADOLISTA", ADOLISTA);
+  registry.entry_points.set("CEFREKESZ", CEFREKESZ);
+  registry.entry_points.set("SZESZKESZ", SZESZKESZ);
 }
 
 }  // namespace dz::excise

@@ -6,7 +6,8 @@
 namespace dz::excise {
 
 // Adds the operations the Kimutatások menu calls: the browse of the tax
-// payments (as the "adoelsz" branch of BONGESZ).
+// payments (as the "adoelsz" branch of BONGESZ), the tax settlement and the
+// mash and spirit stocks.
 void register_module(session::Registry& registry);
 
 }  // namespace dz::excise
