@@ -35,7 +35,8 @@ std::string next_number(std::string_view last, std::string_view first) {
     if (next.size() < kNumberWidth - 1) next.insert(0, kNumberWidth - 1 - next.size(), '0');
     next.insert(0, 1, stored.front());
   } else {
-    next = right_justified(std::to_string(value_of(stored) + 1));
+    next = std::to_string(value_of(stored) + 1);
+    if (next.size() < kNumberWidth) next = right_justified(next);
   }
   const std::string start = right_justified(first);
   return next < start ? start : next;

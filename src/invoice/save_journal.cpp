@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "core/text.h"
-
 namespace dz::invoice {
 
 namespace fs = std::filesystem;
@@ -117,7 +115,7 @@ std::optional<SaveJournal> parsed(std::string_view text) {
   const std::size_t end = text.rfind(kEnd);
   if (!text.starts_with(kHeading) || end == std::string_view::npos) return std::nullopt;
   const std::string_view body = text.substr(0, end);
-  if (trim(text.substr(end + kEnd.size())) != hex(checksum(body))) return std::nullopt;
+  if (text.substr(end + kEnd.size()) != hex(checksum(body)) + "\n") return std::nullopt;
   Reader in(body.substr(kHeading.size()));
   SaveJournal journal;
   journal.invoices = static_cast<std::uint32_t>(in.number());

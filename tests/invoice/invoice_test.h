@@ -24,6 +24,11 @@ inline xbase::Value date(std::string_view d) {
   return xbase::Value(*Date::parse(d));
 }
 
+// Code page 852 texts as the tables give them back.
+inline std::vector<std::string> texts(std::initializer_list<std::string_view> list) {
+  return {list.begin(), list.end()};
+}
+
 class InvoiceTest : public ScenarioTest {
  protected:
   explicit InvoiceTest(InstalledSession::Options options = {}) : ScenarioTest(options) {}

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "data/catalogue.h"
 #include "data/field_text.h"
+#include "data/indexes.h"
 #include "data/tables.h"
 #include "invoice_test.h"
 #include "setup/setup.h"
