@@ -159,6 +159,31 @@ TEST(InvoiceStore, TwoWorkstationsStoringTheSameProposalAtOnceGetTwoNumbers) {
             "A00002 V 01 1.000 \nA00002 V 10 2.000 \n");
 }
 
+TEST(InvoiceStore, ATakenNumberGivesTheNextFreeOneWithinTheRangeAndOneStornoPerInvoice) {
+  TempDir temp("dz-invoice-store");
+  const Installation inst(temp.path() / "root");
+  InvoiceTables tables(inst->year, xbase::Access::kExclusive);
+  const NumberRange two{"A00001", "A00002"};
+  const InvoiceRecord record = invoice({invoice_line("01", "1")});
+  EXPECT_EQ(store_invoice(tables.d, record, two).number, "A00001");
+  EXPECT_EQ(store_invoice(tables.d, record, two).number, "A00002");
+  const StoreResult beyond = store_invoice(tables.d, record, two);
+  EXPECT_EQ(beyond.outcome, StoreResult::Outcome::kRangeEnd);
+  EXPECT_EQ(beyond.number, "A00003");
+
+  InvoiceRecord storno = invoice({invoice_line("01", "-1")});
+  storno.type = "VU";
+  storno.storno_of = "A00001";
+  storno.header.emplace_back("HSBSZAM", text("A00001"));
+  storno.number = "A00003";
+  EXPECT_EQ(store_invoice(tables.d, storno, kRange).outcome, StoreResult::Outcome::kStored);
+  storno.number = "A00004";
+  const StoreResult second = store_invoice(tables.d, storno, kRange);
+  EXPECT_EQ(second.outcome, StoreResult::Outcome::kStornoExists);
+  EXPECT_EQ(second.number, "A00003");
+  EXPECT_EQ(tables.d.MUPD, "67");
+}
+
 // Storing `record` on the installation's tables through `files`: what the
 // store answered, none when it threw (a killed program learns nothing).
 std::optional<StoreResult> store_through(const setup::Installation& inst,
