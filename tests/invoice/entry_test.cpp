@@ -1,6 +1,7 @@
 // Invoice entry on a real installation: a new invoice with its lines and
 // totals, the modify pass, removing a line, cash customers, due dates and
 // the job invoice before and from 2021.
+#include "app/help.h"
 #include "core/calendar.h"
 #include "invoice/bizony.h"
 #include "invoice/job_invoice.h"
@@ -90,6 +91,41 @@ TEST_F(EntryTest, ABlankCodeRemovesTheLineAndTheNextOneMovesUp) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[2].starts_with("11 ")) << lines[2];
   EXPECT_TRUE(lines[3].starts_with("20 ")) << lines[3];
+}
+
+TEST_F(EntryTest, TwentyLinesAtMostWithTheBlockScrollingAsTheyCome) {
+  start();
+  header("1001");
+  for (int i = 1; i <= 20; ++i) line("10", std::to_string(i));
+  type_keys({key::kEnter});  // the message
+  type_keys({key::kLeft, key::kEnter, key::kCtrlW});
+  leave();
+  BIZONY(s);
+
+  EXPECT_EQ(lines_of("A00001").size(), 20u);
+  const auto& waited = inst.terminal().waited();
+  const auto full = std::find_if(waited.begin(), waited.end(), [](const auto& shown) {
+    return shown.has("Nem lehet több tételt felvinni!"_cp);
+  });
+  ASSERT_NE(full, waited.end());
+  EXPECT_EQ(full->text(20, 59, 9), "    20,00");
+  EXPECT_EQ(full->text(8, 59, 9), "     8,00");
+}
+
+TEST_F(EntryTest, F1OnThePriceTakesItAsGrossAndGivesTheNetPrice) {
+  app::bind_help(s);
+  start();
+  header("1001");
+  type("01");
+  type_keys({key::kEnter, key::kEnter});
+  type("1270");
+  type_keys({key::kF1, key::kDown, key::kEnter, key::kEnter});  // "össz-27   %"
+  type("1");
+  type_keys({key::kEnter});
+  confirm();
+  leave();
+  BIZONY(s);
+  EXPECT_EQ(lines_of("A00001"), texts({"01 1.00 1000.0000 Bérfőzési díj"_cp}));
 }
 
 TEST_F(EntryTest, AnonymousCashCustomersAreRefused) {
