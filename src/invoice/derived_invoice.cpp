@@ -33,7 +33,8 @@ bool original_check(Entry& e) {
   return false;
 }
 
-// Step 5 of the preparation: the original's header, made the new invoice's.
+// The original's header, made the new invoice's: no totals yet, issued
+// today, performed when it is typed, a storno's spirit tax negated.
 void take_original(Entry& e, const std::string& number, const std::string& type,
                    const std::string& original) {
   data::RecordBuffer& b = e.s.buffer();

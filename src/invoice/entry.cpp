@@ -40,7 +40,7 @@ void blank_invoice(Entry& e) {
   e.UJUJST = e.UJHELYB = false;
 }
 
-// Step 4: what a job gives the header.
+// What a job gives the header.
 void fill_from_job(Entry& e) {
   data::RecordBuffer& b = e.s.buffer();
   const JobInvoice& job = *e.job;
@@ -51,7 +51,8 @@ void fill_from_job(Entry& e) {
   if (e.s.identity.MUEV < "2021") b.set(szamla::SZADO, job.spirit_tax);
 }
 
-// Steps 3 to 8: a blank invoice, its type and number, and what they find.
+// A blank invoice, its type and number, and what they find: a stored
+// invoice, or a new one, from its original for a storno or correction.
 bool start_invoice(Entry& e) {
   data::RecordBuffer& b = e.s.buffer();
   xbase::Table& invoices = data::table_in_area(e.s.data, szamla::kArea);
@@ -89,7 +90,8 @@ bool start_invoice(Entry& e) {
   }
 }
 
-// Step 12: a modify pass without lines becomes a first pass again.
+// The lines a pass starts with; a modify pass without lines becomes a first
+// pass again.
 void lines_for_the_pass(Entry& e) {
   e.s.data.areas.select(data::tetel::kArea);
   data::TINI(e.s.data);
@@ -113,7 +115,7 @@ void run(Entry& e) {
   e.CSAKNYOM = e.MODOSIT = false;
   for (;;) {
     e.totals.clear();
-    if (!e.CSAKNYOM) totals_to_header(e);
+    totals_to_header(e);
     if (e.MODOSIT) {
       master::say(e.s, "Módositás ..."_cp);
     } else {

@@ -1,4 +1,3 @@
-#include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
 #include "data/typed_table.h"
@@ -38,7 +37,7 @@ bool customer_check(Entry& e) {
   return false;
 }
 
-// Step 10: the customer's payment mode when none is given, and the name and
+// The customer's payment mode when none is given, and the name and
 // settlement the invoice shows and prints.
 void take_customer(Entry& e) {
   data::RecordBuffer& b = e.s.buffer();
@@ -107,7 +106,8 @@ bool read_rest(Entry& e) {
       return false;
     });
   }
-  // A blank due date is let through only upwards: it is filled in later.
+  // A blank due date lets the cursor go back up only, to the issue date,
+  // which fills it from the customer's terms.
   ui::FieldExit due_exit = ui::FieldExit::kNone;
   ui::FormField due;
   due.row = 5;

@@ -71,7 +71,7 @@ void read_line_form(Entry& e, ui::Form& form) {
   flags.escape = escape;
 }
 
-// Steps 3 to 5: the item code, which must be an item's; false when it is
+// The item code, which must be an item's; false when it is
 // left blank.
 bool read_code(Entry& e, int i, int row) {
   InvoiceLines& l = e.s.data.lines;
@@ -88,7 +88,7 @@ bool read_code(Entry& e, int i, int row) {
   return true;
 }
 
-// Step 6: what the item gives the line. Names typed stay, and so does a
+// What the item gives the line. Names typed stay, and so does a
 // price unless the line has none in the first pass.
 void take_item(Entry& e, int i) {
   InvoiceLines& l = e.s.data.lines;
@@ -102,7 +102,7 @@ void take_item(Entry& e, int i) {
   if (l.EAR[i].is_zero() && !e.MODOSIT && !e.CSAKNYOM) l.EAR[i] = item[cikk::EAR];
 }
 
-// Step 7: the first name line, the unit price and the quantity.
+// The first name line, the unit price and the quantity.
 void read_details(Entry& e, int i, int row) {
   InvoiceLines& l = e.s.data.lines;
   data::RecordBuffer& b = e.s.buffer();

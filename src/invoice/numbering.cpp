@@ -1,5 +1,4 @@
 #include "core/cp852.h"
-#include "core/text.h"
 #include "data/tables.h"
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"

@@ -65,15 +65,4 @@ Decimal VatTotals::gross() const {
   return total;
 }
 
-Decimal VatTotals::exempt() const {
-  Decimal sum;
-  for (std::size_t i = 0; i < kBuckets.size(); ++i)
-    if (kBuckets[i].rate <= 0) sum += buckets_[i];
-  return sum;
-}
-
-Decimal VatTotals::normal() const {
-  return bucket("AFA20") + bucket("AFA25") + bucket("AFA27");
-}
-
 }  // namespace dz::invoice

@@ -52,17 +52,11 @@ class VatTotals {
 
   // AFAKODO: the net total of each key, parallel to the keys.
   const std::vector<Decimal>& per_key() const { return per_key_; }
-  const std::vector<std::string>& keys() const { return keys_; }
   // The bucket of the header field `field` ("AFA27").
   Decimal bucket(std::string_view field) const;
   // VEGOSSZ: each bucket rounded to whole forints, plus for each rate the
   // bucket's VAT rounded to whole forints.
   Decimal gross() const;
-
-  // The four net columns of the screen: exempt and 0 %, 5 %, 18 %, the
-  // normal rates (20, 25 and 27 %).
-  Decimal exempt() const;
-  Decimal normal() const;
 
  private:
   std::vector<std::string> keys_;
