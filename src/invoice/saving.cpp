@@ -61,9 +61,8 @@ void after_storing(Entry& e, const InvoiceRecord& record, const StoreResult& r) 
   e.s.buffer().set(szamla::SZAMSZAM, r.number);
   e.stored = r.number;
   if (r.number != record.number)
-    e.s.kit.ALU("A " + std::string(trim(record.number)) +
-                std::string(" számot közben más vette el, a számla száma: "_cp) +
-                std::string(trim(r.number)));
+    e.s.kit.ALU(std::string("A számlaszám közben foglalt lett: "_cp) +
+                std::string(trim(record.number)) + " helyett " + std::string(trim(r.number)) + "!");
   if (r.lines_dropped) e.s.menu.TORLES = true;
   xbase::Table& invoices = data::table_in_area(e.s.data, szamla::kArea);
   if (record.remove && invoices.access() == xbase::Access::kExclusive) invoices.pack();

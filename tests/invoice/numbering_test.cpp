@@ -107,6 +107,20 @@ TEST_F(NumberingTest, PrintingAgainShowsTheInvoiceAsStoredAndWritesNothing) {
   EXPECT_EQ(reprint->text(23, 50, 9), "     3071");  // as stored
 }
 
+TEST_F(NumberingTest, ANumberTakenBeforeStoringGivesTheNextFreeOneAndSaysSo) {
+  s.workstation.JOGSZ = "1";
+  add_row(s, "szamla", {{"SZAMSZAM", text("A00001")}, {"TIPUS", text("VH")}});
+  start({}, "A00001");  // no such "V " invoice, but its series holds the number
+  header("1001");
+  line("10", "1");
+  confirm();
+  type_keys({key::kEnter});  // the message
+  leave();
+  BIZONY(s);
+  EXPECT_TRUE(showed("A számlaszám közben foglalt lett: A00001 helyett A00002!"_cp));
+  EXPECT_EQ(field_where(s, "szamla", "TIPUS", "V", "SZAMSZAM"), "A00002");
+}
+
 TEST_F(NumberingTest, TheEndOfTheRangeIsToldAndTheProgramGoesOn) {
   stored_invoice("A00001");
   set("XUSZ", "A00001");
