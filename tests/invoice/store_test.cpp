@@ -17,6 +17,7 @@
 #include "data/tables.h"
 #include "invoice_test.h"
 #include "setup/setup.h"
+#include "support/child_holder.h"
 #include "support/temp_dir.h"
 #include "xbase/faulty_file_system.h"
 
@@ -84,6 +85,10 @@ InvoiceRecord invoice(std::vector<FieldValues> lines, std::string_view remark = 
 }
 
 const NumberRange kRange{"A00001", "A99999"};
+
+std::uint32_t open_table_records(InvoiceTables& tables, std::string_view name) {
+  return data::table_in_area(tables.d, data::table_spec(name).work_area).record_count();
+}
 
 // The program started on the installation, as the next start after a crash;
 // its keys answer the date question and a message at start.
@@ -182,6 +187,23 @@ TEST(InvoiceStore, ATakenNumberGivesTheNextFreeOneWithinTheRangeAndOneStornoPerI
   EXPECT_EQ(second.outcome, StoreResult::Outcome::kStornoExists);
   EXPECT_EQ(second.number, "A00003");
   EXPECT_EQ(tables.d.MUPD, "67");
+}
+
+TEST(InvoiceStore, ATableLockedByAnotherWorkstationStoresNothing) {
+  TempDir temp("dz-invoice-store");
+  const Installation inst(temp.path() / "root");
+  for (std::string_view locked : kInvoiceTables) {
+    SCOPED_TRACE(locked);
+    ChildHolder other(inst->year / (std::string(locked) + ".dbf"), xbase::Access::kShared,
+                      [](xbase::Table& t) { return t.lock_file(); });
+    ASSERT_TRUE(other.holding());
+    InvoiceTables tables(inst->year, xbase::Access::kShared);
+    tables.d.wait = [](std::chrono::milliseconds) {};
+    const StoreResult r = store_invoice(tables.d, invoice({invoice_line("01", "1")}), kRange);
+    EXPECT_EQ(r.outcome, StoreResult::Outcome::kBusy);
+    EXPECT_EQ(open_table_records(tables, "szamla"), 0u);
+    EXPECT_FALSE(data::table_in_area(tables.d, data::szamla::kArea).file_locked());
+  }
 }
 
 // Storing `record` on the installation's tables through `files`: what the
