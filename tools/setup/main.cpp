@@ -38,7 +38,8 @@ Creates ROOT (which must not exist, or be an empty directory) with:
   DIVAVO/bfoceg.dbf the company, DIVAVO/osalog.dbf and mentes.dbf
   DIVAVO/<dir>/<year>/      every table of the business year with the
                     invoice items 01, 02, 50 and the constants of the year,
-                    plus demo customers and mash kinds (not with --empty)
+                    plus demo customers, mash kinds and a few invoices
+                    (not with --empty)
 and copies the print tool kpw (and any other of the project's outside
 programs built beside this one) to where the settings file points.
 
@@ -220,6 +221,7 @@ int run_workstation_command(const WorkstationCommand& c) {
 
 dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) {
   dz::setup::Options options;
+  options.demo_invoices = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     auto value = [&]() -> std::string_view {

@@ -10,6 +10,7 @@
 #include "core/date.h"
 #include "core/text.h"
 #include "data/catalogue.h"
+#include "invoice/demo_invoices.h"
 #include "session/paths.h"
 #include "session/settings.h"
 #include "setup/demo_jobs.h"
@@ -174,6 +175,7 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
     write_customers(year);
     write_mash_kinds(year);
     write_demo_jobs(year, c.year);
+    if (o.demo_invoices) invoice::store_demo_invoices(year, c.year);
   }
   return install_programs(staging, settings, o.programs_from);
 }

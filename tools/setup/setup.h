@@ -48,6 +48,9 @@ struct Options {
   // Customers, mash kinds and sample data; without it the masters hold only
   // what the program needs (the items "01", "02", "50" and the constants).
   bool demo_data = true;
+  // With the demo data, a few invoices of the year (one a storno), stored as
+  // invoice entry stores them.
+  bool demo_invoices = false;
 };
 
 struct Installation {

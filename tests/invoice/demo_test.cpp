@@ -1,0 +1,47 @@
+// The demo year's invoices, stored as invoice entry stores them.
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+#include "data/field_text.h"
+#include "setup/setup.h"
+#include "support/temp_dir.h"
+#include "xbase/table.h"
+
+namespace dz::invoice {
+namespace {
+
+// The trimmed fields of every record, in file order, one row each.
+std::vector<std::string> rows(const std::filesystem::path& dbf,
+                              std::initializer_list<std::string_view> fields) {
+  auto opened = xbase::Table::open(dbf, xbase::Access::kExclusive);
+  std::vector<std::string> out;
+  for (opened.table->go_top(); !opened.table->eof(); opened.table->skip()) {
+    std::string row;
+    for (std::string_view f : fields) row += data::trimmed_text(*opened.table, f) + " ";
+    out.push_back(std::string(trim_right(row)));
+  }
+  return out;
+}
+
+TEST(DemoInvoices, TheDemoYearHasItsInvoicesWithTheirLines) {
+  testing::TempDir temp("dz-invoice-demo");
+  setup::Options o;
+  o.root = temp.path() / "root";
+  o.year = 2024;
+  o.demo_invoices = true;
+  const setup::Installation inst = setup::create_installation(o);
+
+  EXPECT_EQ(rows(inst.year / "szamla.dbf", {"SZAMSZAM", "TIPUS", "HSBSZAM", "VEGOSSZ"}),
+            (std::vector<std::string>{"A00001 V  37800.00", "A00002 V  4600.00",
+                                      "A00003 V  42603.00", "A00004 V  15000.00",
+                                      "A00005 VH A00004 3000.00", "A00006 VU A00001 -37800.00"}));
+  const std::vector<std::string> lines =
+      rows(inst.year / "tetel.dbf", {"SZAMSZAM", "CIKKSZAM", "MENNYI"});
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[4], "A00003 02 18.000");
+  EXPECT_EQ(lines[5], "A00003 50 1.000");
+  EXPECT_EQ(lines[8], "A00006 01 -24.000");
+}
+
+}  // namespace
+}  // namespace dz::invoice
