@@ -4,6 +4,7 @@
 // the actions' refusals and the deletion of the last empty job.
 #include "register/job_form.h"
 
+#include "app/help.h"
 #include "core/cp852.h"
 #include "data/record_ops.h"
 #include "data/tables.h"
@@ -85,6 +86,15 @@ TEST_F(JobFormTest, StartingTheDistillingGivesTheCertificateNumberButNotBeforeTh
   type({key::kEnter, key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
   FOZNAPLO(s, JobMode::kModify, 3);
   EXPECT_EQ(stored("BF00001", "FKEZD1"), "20240316");
+  EXPECT_EQ(stored("BF00001", "SZARMIG"), "SZ000001");
+}
+
+TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
+  app::bind_help(s);
+  job("BF00001", {{"FKEZD1", date("2024.03.16")}});
+  type({key::kEnter, key::kEnter, key::kF1, key::kEnter});
+  type({key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kModify, 3);
   EXPECT_EQ(stored("BF00001", "SZARMIG"), "SZ000001");
 }
 
