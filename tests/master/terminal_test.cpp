@@ -71,7 +71,7 @@ TEST(MasterInATerminal, AddFindAndListACustomer) {
   // Keresés, módositás: the name's first letters in lower case.
   ASSERT_TRUE(t.wait_for("Keresés, módositás")) << t.screen();
   t.keys("Down Enter");
-  ASSERT_TRUE(t.wait_for(" Keresés ")) << t.screen();
+  ASSERT_TRUE(t.wait_for("Keresés   Vissza a menühöz")) << t.screen();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("Keresendö adatok")) << t.screen();
   t.keys("Enter Enter");
@@ -82,7 +82,7 @@ TEST(MasterInATerminal, AddFindAndListACustomer) {
   EXPECT_NE(found.find("Zöld Zsófia"), std::string::npos) << found;
   EXPECT_NE(found.find("7001"), std::string::npos) << found;
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for(" Keresés ")) << t.screen();
+  ASSERT_TRUE(t.wait_for("Keresés   Vissza a menühöz")) << t.screen();
   t.keys("Escape");
 
   // Lista, into a PDF, in code order.

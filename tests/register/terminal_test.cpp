@@ -73,7 +73,10 @@ TEST(RegisterInATerminal, AddAndStartAJob) {
 
   // Back in the browse, on the newest row.
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for("Esc-kilépés")) << t.screen();
+  ASSERT_TRUE(t.wait_until([&] {
+    const std::string now = t.screen();
+    return now.find("Esc-kilépés") != std::string::npos && now.find("BF00008") != std::string::npos;
+  })) << t.screen();
   s = t.screen();
   EXPECT_NE(s.find("BF00008"), std::string::npos) << s;
   EXPECT_NE(s.find("SZ000006"), std::string::npos) << s;
