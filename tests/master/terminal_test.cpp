@@ -3,13 +3,12 @@
 // and the customer list made into a PDF that holds the new name.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/text.h"
 #include "setup/setup.h"
+#include "support/program_in_tmux.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -20,11 +19,6 @@ using dz::testing::have_tmux;
 using dz::testing::shell_output;
 using dz::testing::Tmux;
 
-fs::path program_dir() {
-  if (const char* bin = std::getenv("DUREZEZI_BIN")) return bin;
-  return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
 TEST(MasterInATerminal, AddFindAndListACustomer) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   dz::testing::TempDir temp("dz-master-tmux");
@@ -32,16 +26,11 @@ TEST(MasterInATerminal, AddFindAndListACustomer) {
   dz::setup::Options options;
   options.root = dir / "root";
   options.year = 2024;
-  options.programs_from = program_dir();
+  options.programs_from = dz::testing::program_dir();
   const dz::setup::Installation inst = dz::setup::create_installation(options);
 
-  const fs::path script = dir / "run.sh";
-  std::ofstream(script) << "cd '" << inst.year.string() << "' || exit 1\n"
-                        << "env -u DUREZEZI_ROOT TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '"
-                        << (program_dir() / "durezezi").string() << "' " << inst.where << " "
-                        << inst.year_text << "\nsleep 60\n";
   Tmux t(dir);
-  t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + script.string() + "'\"");
+  dz::testing::start_program(t, dir, inst);
   ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();

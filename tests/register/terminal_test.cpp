@@ -3,12 +3,11 @@
 // and the job found as the newest row of the browse.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "setup/setup.h"
+#include "support/program_in_tmux.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -17,11 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using dz::testing::have_tmux;
 using dz::testing::Tmux;
-
-fs::path program_dir() {
-  if (const char* bin = std::getenv("DUREZEZI_BIN")) return bin;
-  return fs::read_symlink("/proc/self/exe").parent_path();
-}
 
 TEST(RegisterInATerminal, AddAndStartAJob) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
@@ -32,13 +26,8 @@ TEST(RegisterInATerminal, AddAndStartAJob) {
   options.year = 2024;
   const dz::setup::Installation inst = dz::setup::create_installation(options);
 
-  const fs::path script = dir / "run.sh";
-  std::ofstream(script) << "cd '" << inst.year.string() << "' || exit 1\n"
-                        << "env -u DUREZEZI_ROOT TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '"
-                        << (program_dir() / "durezezi").string() << "' " << inst.where << " "
-                        << inst.year_text << "\nsleep 60\n";
   Tmux t(dir);
-  t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + script.string() + "'\"");
+  dz::testing::start_program(t, dir, inst);
   ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();
