@@ -8,13 +8,14 @@
 #include "core/text.h"
 #include "online/vat_rate.h"
 #include "online/xml_values.h"
-#include "online/xml_writer.h"
+#include "report/xml_writer.h"
 
 namespace dz::online {
 
 namespace {
 
 using Kind = VatRate::Kind;
+using report::XmlWriter;
 
 // The year's VAT keys with the flags of the keys this invoice's lines used
 // (VTAFAK).

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace dz::online {
+namespace dz::report {
 
 class XmlWriter {
  public:
@@ -34,4 +34,4 @@ class XmlWriter {
   std::unique_ptr<Handles> handles_;
 };
 
-}  // namespace dz::online
+}  // namespace dz::report

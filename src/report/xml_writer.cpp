@@ -1,4 +1,4 @@
-#include "online/xml_writer.h"
+#include "report/xml_writer.h"
 
 #include <libxml/xmlwriter.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/text.h"
 
-namespace dz::online {
+namespace dz::report {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::string XmlWriter::finish() {
                      static_cast<std::size_t>(xmlBufferLength(handles_->buffer)));
 }
 
-}  // namespace dz::online
+}  // namespace dz::report
