@@ -175,7 +175,13 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
     write_customers(year);
     write_mash_kinds(year);
     write_demo_jobs(year, c.year);
-    if (o.demo_invoices) invoice::store_demo_invoices(year, c.year);
+    if (o.demo_invoices) {
+      session::Paths paths;
+      paths.root = staging;
+      paths.program = program;
+      paths.year = year;
+      invoice::store_demo_invoices(paths, c.year, osa);
+    }
   }
   return install_programs(staging, settings, o.programs_from);
 }
