@@ -36,8 +36,8 @@ TEST_F(FormFillerTest, ExplainsAndLeavesOnKilepes) {
   EXPECT_EQ(asked.text(3, 2, 20), "ÁNYK program indítás"_cp);
   EXPECT_EQ(asked.text(6, 2, 6), "Import");
   EXPECT_EQ(asked.text(12, 2, 7), "Kilépés"_cp);
-  EXPECT_EQ(asked.text(8, 2, 45), " a nyomtatvány automatikusan mentésre kerül."_cp);
-  EXPECT_EQ(asked.text(13, 2, 31), " Kilépés ÁNYK indítása nélkül."_cp);
+  EXPECT_EQ(asked.text(8, 2, 44), " a nyomtatvány automatikusan mentésre kerül."_cp);
+  EXPECT_EQ(asked.text(13, 2, 30), " Kilépés ÁNYK indítása nélkül."_cp);
   EXPECT_EQ(asked.text(24, 0, 8), "ÁNYK-ba:"_cp);
   s.kit.console().refresh();
   EXPECT_EQ(inst.terminal().row_text(5), before);  // restored

@@ -90,7 +90,9 @@ inline void expect_import_golden(const std::filesystem::path& file, const std::s
   const std::string bytes = read_bytes(file);
   std::string lf;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a bare LF at " << i;
+    if (bytes[i] == '\n') {
+      EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a bare LF at " << i;
+    }
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
     lf += bytes[i];
   }

@@ -98,7 +98,7 @@ TEST(ImportDocument, EveryValueEscapedAndConverted) {
   form.form = "NAV_J22";
   form.name = "Kökény & <Társa> \"Kft\""_cp;
   form.tax_number = "12345676213";
-  form.add("0B0001B004A", "ŐRI & ÜTŐ <Bt.>"_cp);
+  form.add("0B0001B004A", std::string("ŐRI & ÜTŐ <Bt.>"_cp));
   form.add("0B0001B010A", form_date(Date()));
   form.add("0A0001E0001JA", "");
   form.add("0B0001C0001DA", form_number(*Decimal::parse("150"), 1));
@@ -111,7 +111,7 @@ TEST(ImportDocument, EveryValueEscapedAndConverted) {
   EXPECT_EQ(parsed.value("0B0001B010A"), "        ");
   EXPECT_EQ(parsed.value("0A0001E0001JA"), "");
   EXPECT_EQ(parsed.value("0B0001C0001DA"), "150.0");
-  EXPECT_NE(bytes.find("<nev>Kökény &amp; &lt;Társa&gt; \"Kft\"</nev>"), std::string::npos)
+  EXPECT_NE(bytes.find("<nev>Kökény &amp; &lt;Társa&gt; &quot;Kft&quot;</nev>"), std::string::npos)
       << bytes;
 }
 
