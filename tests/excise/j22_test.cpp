@@ -153,6 +153,20 @@ TEST_F(J22Test, DaysWithoutAReturn) {
   EXPECT_FALSE(fs::exists(root() / "anyk"));
 }
 
+// A folder that cannot be made is told, and the form filler is not offered.
+TEST_F(J22Test, AFileThatCannotBeWrittenIsTold) {
+  add_day_of_three();
+  StandIn& filler = form_filler();
+  fs::create_directories(root() / "anyk");
+  write_bytes(root() / "anyk" / "nav_j22", "");  // a file where the folder goes
+  make_return("20240305");
+  type({key::kEnter, key::kEnter});  // the cancelled certificate's message, this one
+  NAV_J22(s);
+  EXPECT_TRUE(showed("Nem írható: ABC0305.xml"_cp));
+  EXPECT_TRUE(filler.calls().empty());
+  EXPECT_FALSE(inst.terminal().waited().back().has("ÁNYK-ba:"_cp));
+}
+
 // From "Forgalom" item 6 to the form filler, which gets the file's full name.
 TEST_F(J22Test, FromTheMenuToTheFormFiller) {
   add_day_of_three();
