@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 #include <utility>
-#include <vector>
 
 #include "core/cp852.h"
 #include "core/file_names.h"

@@ -39,6 +39,9 @@ struct J22Job {
   J22Customer customer;
   std::vector<J22Run> runs;  // line 1, and line 2 when its mash kind is set
   Decimal KIGHLF, KDVHLF, NRMHLF;
+  // The certificate came back (SZARVDAT set): the job is on its sheet all
+  // the same, and the user handles the storno in the form filler.
+  bool returned = false;
 };
 
 // The company's part that the return needs besides the Company record.

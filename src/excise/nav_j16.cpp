@@ -3,6 +3,7 @@
 // cancelled ones each on its own, kept in the work tables j16_1 and j16_2 of
 // the year, printed (napili.prn), written for the form filler and offered
 // for import.
+#include <stdexcept>
 #include <string>
 #include <vector>
 

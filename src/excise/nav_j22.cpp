@@ -55,25 +55,20 @@ J22Job job_of(const data::DataSession& data, const reg::Job& j, Decimal KIGHLF) 
   job.KIGHLF = KIGHLF;
   job.KDVHLF = j.reduced;
   job.NRMHLF = j.general;
+  job.returned = j.cancelled();
   return job;
 }
 
-struct DayJobs {
-  std::vector<J22Job> jobs;
-  std::vector<bool> returned;  // the certificate came back (SZARVDAT set)
-};
-
 // In receipt-number order.
-DayJobs jobs_of_day(const data::DataSession& data, Date day) {
+std::vector<J22Job> jobs_of_day(const data::DataSession& data, Date day) {
   const data::TypedTable<divavo> t = data::area_table<divavo>(data);
   const master::TablePlace kept(t.table());
-  DayJobs found;
+  std::vector<J22Job> found;
   reg::for_each_job(t.table(), [&](const reg::Job& job) {
     if (job.certified != day) return;
     // The job reader leaves the household's earlier use out; the register
     // stands on the job while it is visited.
-    found.jobs.push_back(job_of(data, job, t[divavo::KIGHLF]));
-    found.returned.push_back(job.cancelled());
+    found.push_back(job_of(data, job, t[divavo::KIGHLF]));
   });
   return found;
 }
@@ -89,22 +84,22 @@ void NAV_J22(session::Session& s) {
   session::CallLevel level("NAV_J22");
   const std::optional<Date> day = ask_day(s, s.KDATE() - 1);
   if (!day) return;
-  const DayJobs day_jobs = jobs_of_day(s.data, *day);
-  if (day_jobs.jobs.empty()) {
+  const std::vector<J22Job> jobs = jobs_of_day(s.data, *day);
+  if (jobs.empty()) {
     s.kit.ALU("Nincs! " + day->to_string());
     return;
   }
-  if (day_jobs.jobs.size() > static_cast<std::size_t>(kMostJobsOfAReturn)) {
-    s.kit.ALU(too_many_message(day_jobs.jobs.size()));
+  if (jobs.size() > static_cast<std::size_t>(kMostJobsOfAReturn)) {
+    s.kit.ALU(too_many_message(jobs.size()));
     return;
   }
-  for (std::size_t i = 0; i < day_jobs.jobs.size(); ++i)
-    if (day_jobs.returned[i]) s.kit.ALU(storno_message(day_jobs.jobs[i]));
+  for (const J22Job& job : jobs)
+    if (job.returned) s.kit.ALU(storno_message(job));
 
   const J22Filer filer{s.company, s.workstation.FHADOAZ};
   const std::string name = j22_file_name(s.company.CKONYVTAR, *day);
   const std::filesystem::path file = return_file(s.paths, "NAV_J22", s.identity.MUEV, name);
-  if (!write_return_file(file, import_document(j22_form(filer, *day, day_jobs.jobs)))) {
+  if (!write_return_file(file, import_document(j22_form(filer, *day, jobs)))) {
     s.kit.ALU(std::string("Nem írható: "_cp) + name);
     return;
   }
