@@ -1,5 +1,6 @@
 #include "excise/module.h"
 
+#include "excise/aheasz.h"
 #include "excise/statements.h"
 #include "excise/tax_payments_browse.h"
 #include "master/bongesz.h"
@@ -28,6 +29,7 @@ void register_module(session::Registry& registry) {
   registry.entry_points.set("ADOLISTA", ADOLISTA);
   registry.entry_points.set("CEFREKESZ", CEFREKESZ);
   registry.entry_points.set("SZESZKESZ", SZESZKESZ);
+  registry.entry_points.set("AHEASZ", AHEASZ);
 }
 
 }  // namespace dz::excise
