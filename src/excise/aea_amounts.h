@@ -31,10 +31,10 @@ class AeaVatCodes {
 };
 
 struct AeaLineAmounts {
-  Decimal net;             // unit price × quantity, to 2 decimals
+  Decimal net;  // unit price × quantity, to 2 decimals
   bool percentage = false;
-  Decimal vat;             // percentage codes only
-  Decimal gross;           // net + VAT; the net for other codes
+  Decimal vat;    // percentage codes only
+  Decimal gross;  // net + VAT; the net for other codes
 };
 AeaLineAmounts line_amounts(const AeaLine& line, const AeaVatCodes& codes);
 

@@ -100,7 +100,9 @@ void AeaDocument::add(const AeaInvoice& invoice) {
   w.end();
 }
 
-std::string AeaDocument::finish() { return with_crlf(w_->finish()); }
+std::string AeaDocument::finish() {
+  return with_crlf(w_->finish());
+}
 
 void AeaDocument::issuer() {
   XmlWriter& w = *w_;

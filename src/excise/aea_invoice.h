@@ -35,7 +35,7 @@ struct AeaLine {
 struct AeaInvoice {
   std::string SZAMSZAM, TIPUS;
   Date KIBDAT, TELJDAT;
-  std::string HSBSZAM;  // the original of a storno or correction, trimmed
+  std::string HSBSZAM;          // the original of a storno or correction, trimmed
   bool reverse_charge = false;  // FOSZ "I"
   // The header's net columns of the percentage rates (AFA5, AFA18, AFA27),
   // by rate.
@@ -47,7 +47,7 @@ struct AeaInvoice {
 // The issuer, from the company data of the session.
 struct AeaIssuer {
   std::string CEGADO, CKOZA, CEGN;
-  bool small_taxpayer = false;  // CKISAD "I"
+  bool small_taxpayer = false;   // CKISAD "I"
   bool cash_accounting = false;  // CPFELSZ "I"
   AeaAddress address;            // UTCA holds the composed street line CEGUT
   std::string CEVALL, CEVNEVE;

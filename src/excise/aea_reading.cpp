@@ -18,7 +18,9 @@ using data::vevo;
 constexpr int kKeyOrder = 1;  // the code or number + type index of each table
 constexpr int kRates[] = {5, 18, 27};
 
-std::string trimmed(std::string_view text) { return std::string(trim(text)); }
+std::string trimmed(std::string_view text) {
+  return std::string(trim(text));
+}
 
 // The non-empty parts joined by single blanks.
 std::string joined(std::initializer_list<std::string_view> parts) {
@@ -40,9 +42,9 @@ AeaCustomer customer_of(const data::DataSession& data, const std::string& VSZKOD
   c.ADOSZAM = trimmed(t[vevo::ADOSZAM]);
   c.KADOSZAM = trimmed(t[vevo::KADOSZAM]);
   c.name = joined({t[vevo::VSZNEV], t[vevo::VSZNEV2]});
-  c.address = {trimmed(t[vevo::IRSZAM]),  trimmed(t[vevo::HELYSEG]), trimmed(t[vevo::KERUL]),
-               trimmed(t[vevo::UTCA]),    trimmed(t[vevo::KOZTERJ]), trimmed(t[vevo::HAZSZAM]),
-               trimmed(t[vevo::EPUL]),    trimmed(t[vevo::LEP]),     trimmed(t[vevo::EM]),
+  c.address = {trimmed(t[vevo::IRSZAM]), trimmed(t[vevo::HELYSEG]), trimmed(t[vevo::KERUL]),
+               trimmed(t[vevo::UTCA]),   trimmed(t[vevo::KOZTERJ]), trimmed(t[vevo::HAZSZAM]),
+               trimmed(t[vevo::EPUL]),   trimmed(t[vevo::LEP]),     trimmed(t[vevo::EM]),
                trimmed(t[vevo::AJTO])};
   return c;
 }
@@ -116,9 +118,9 @@ AeaIssuer issuer_of(const session::Company& c) {
   issuer.CEGN = trimmed(c.CEGN);
   issuer.small_taxpayer = c.CKISAD == "I";
   issuer.cash_accounting = c.CPFELSZ == "I";
-  issuer.address = {trimmed(c.CEGIRSZAM), trimmed(c.CEGHELY),   trimmed(c.CEGKERUL),
+  issuer.address = {trimmed(c.CEGIRSZAM), trimmed(c.CEGHELY),    trimmed(c.CEGKERUL),
                     trimmed(c.CEGUT),     trimmed(c.CEGKOZTERJ), trimmed(c.CEGHAZSZ),
-                    trimmed(c.CEGEPUL),   trimmed(c.CEGLEPCSO), trimmed(c.CEGEMEL),
+                    trimmed(c.CEGEPUL),   trimmed(c.CEGLEPCSO),  trimmed(c.CEGEMEL),
                     trimmed(c.CEGAJTO)};
   issuer.CEVALL = trimmed(c.CEVALL);
   issuer.CEVNEVE = trimmed(c.CEVNEVE);

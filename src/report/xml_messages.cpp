@@ -43,8 +43,12 @@ void collect(void* self, ErrorPtr error) {
 
 }  // namespace
 
-XmlMessages::XmlMessages() { xmlSetStructuredErrorFunc(this, &collect); }
+XmlMessages::XmlMessages() {
+  xmlSetStructuredErrorFunc(this, &collect);
+}
 
-XmlMessages::~XmlMessages() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+XmlMessages::~XmlMessages() {
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+}
 
 }  // namespace dz::report

@@ -12,8 +12,7 @@ namespace dz::report {
 namespace {
 
 void add_lines(XmlVerdict& verdict, const std::vector<std::string>& utf8_lines) {
-  for (const std::string& line : utf8_lines)
-    verdict.messages.push_back(utf8_to_cp852(line, true));
+  for (const std::string& line : utf8_lines) verdict.messages.push_back(utf8_to_cp852(line, true));
 }
 
 xmlSchemaPtr read_schema(const std::filesystem::path& file) {

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 fs::path schema_file() {
   const char* shared = std::getenv("DUREZEZI_SHARED");
-  const fs::path dir = shared ? fs::path(shared)
-                              : fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "shared";
+  const fs::path dir =
+      shared ? fs::path(shared) : fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "shared";
   return dir / "schemas" / "aea2013" / "szamla.xsd";
 }
 
@@ -92,11 +92,11 @@ std::vector<Case> cases() {
   c.push_back({"3 × 1000 at 27: the line and its summary row",
                invoice_of({line("27", 3, 1000)}),
                distillery(),
-               {"<nettoar>3000</nettoar>\r\n", "<adokulcs>27</adokulcs>", "<adoertek>810</adoertek>",
-                "<bruttoar>3810</bruttoar>", "<nettoarossz>3000</nettoarossz>",
-                "<afaertekossz>810</afaertekossz>", "<bruttoarossz>3810</bruttoarossz>",
-                "<szlatipus>1</szlatipus>", "<export_szla_db>1</export_szla_db>",
-                "<kezdo_szla_szam> </kezdo_szla_szam>"},
+               {"<nettoar>3000</nettoar>\r\n", "<adokulcs>27</adokulcs>",
+                "<adoertek>810</adoertek>", "<bruttoar>3810</bruttoar>",
+                "<nettoarossz>3000</nettoarossz>", "<afaertekossz>810</afaertekossz>",
+                "<bruttoarossz>3810</bruttoarossz>", "<szlatipus>1</szlatipus>",
+                "<export_szla_db>1</export_szla_db>", "<kezdo_szla_szam> </kezdo_szla_szam>"},
                {"<adoment_hiv>", "<modosito_szla>"}});
   c.push_back({"code 5 is written as stored, with its blank",
                invoice_of({line("5 ", 1, 1234)}),
@@ -104,20 +104,23 @@ std::vector<Case> cases() {
                {"<adokulcs>5 </adokulcs>", "<adoertek>61.70</adoertek>",
                 "<adokulcs>5 </adokulcs>\r\n<adoertek>62</adoertek>"},
                {}});
-  c.push_back({"exempt only: the clause, no rate on the line, 0 in the summary",
-               invoice_of({line("MN", 2, 500), line("AJ", 1, 100)}),
-               distillery(),
-               {"<adoment_hiv>1</adoment_hiv>",
-                "<nettoar>1000</nettoar>\r\n<adokulcs>0</adokulcs>\r\n<adoertek>0</adoertek>",
-                "<nettoar>100</nettoar>\r\n<adokulcs>0</adokulcs>", "<bruttoarossz>1100</bruttoarossz>"},
-               {"<adokulcs>MN", "<adokulcs>AJ"}});
+  c.push_back(
+      {"exempt only: the clause, no rate on the line, 0 in the summary",
+       invoice_of({line("MN", 2, 500), line("AJ", 1, 100)}),
+       distillery(),
+       {"<adoment_hiv>1</adoment_hiv>",
+        "<nettoar>1000</nettoar>\r\n<adokulcs>0</adokulcs>\r\n<adoertek>0</adoertek>",
+        "<nettoar>100</nettoar>\r\n<adokulcs>0</adokulcs>", "<bruttoarossz>1100</bruttoarossz>"},
+       {"<adokulcs>MN", "<adokulcs>AJ"}});
   {
     AeaInvoice storno = invoice_of({line("27", -3, 1000)});
     storno.SZAMSZAM = "A00006";
     storno.TIPUS = "VU";
     storno.HSBSZAM = "A00001";
     storno.TELJDAT = Date();  // a storno is not performed: the issue date stands in
-    c.push_back({"storno", storno, distillery(),
+    c.push_back({"storno",
+                 storno,
+                 distillery(),
                  {"<szlatipus>4</szlatipus>",
                   "<modosito_szla>\r\n<eredeti_sorszam>A00001</eredeti_sorszam>",
                   "<teljdatum>2024-01-15</teljdatum>", "<bruttoarossz>-3810</bruttoarossz>"},
@@ -127,26 +130,33 @@ std::vector<Case> cases() {
     AeaInvoice floor = invoice_of({line("27", 1, 100)});
     floor.customer.address.EM = "2";
     floor.customer.address.AJTO = "5";
-    c.push_back({"a floor without a staircase", floor, distillery(),
-                 {"<szint>2</szint>\r\n<ajto>5</ajto>"}, {"<lepcsohaz>"}});
+    c.push_back({"a floor without a staircase",
+                 floor,
+                 distillery(),
+                 {"<szint>2</szint>\r\n<ajto>5</ajto>"},
+                 {"<lepcsohaz>"}});
   }
   {
     AeaIssuer sole = distillery();
     sole.CEVALL = "ES123456";
     sole.CEVNEVE = std::string("Kovács Péter"_cp);
-    c.push_back({"a sole trader's issuer elements, named as the schema names them",
-                 invoice_of({line("27", 1, 100)}), sole,
-                 {"<egyeni_vallalkozo>1</egyeni_vallalkozo>",
-                  "<ev_nyilv_tart_szam>ES123456</ev_nyilv_tart_szam>",
-                  "<ev_neve>Kovács Péter</ev_neve>"},
-                 {"<e_v_"}});
+    c.push_back(
+        {"a sole trader's issuer elements, named as the schema names them",
+         invoice_of({line("27", 1, 100)}),
+         sole,
+         {"<egyeni_vallalkozo>1</egyeni_vallalkozo>",
+          "<ev_nyilv_tart_szam>ES123456</ev_nyilv_tart_szam>", "<ev_neve>Kovács Péter</ev_neve>"},
+         {"<e_v_"}});
   }
   {
     AeaInvoice named = invoice_of({line("27", 1, 100)});
     named.customer.name = "Kiss & Fia <Bt>";
     named.lines[0].name = "Szilva & B";
-    c.push_back({"names with & and <", named, distillery(),
-                 {"<nev>Kiss &amp; Fia &lt;Bt&gt;</nev>", "Szilva &amp; B</termeknev>"}, {}});
+    c.push_back({"names with & and <",
+                 named,
+                 distillery(),
+                 {"<nev>Kiss &amp; Fia &lt;Bt&gt;</nev>", "Szilva &amp; B</termeknev>"},
+                 {}});
   }
   {
     AeaInvoice item = invoice_of({line("27", 2, 100), line("27", -1, 100)});
@@ -160,12 +170,14 @@ std::vector<Case> cases() {
     item.reverse_charge = true;
     AeaIssuer small = distillery();
     small.small_taxpayer = small.cash_accounting = true;
-    c.push_back({"item and company flags", item, small,
-                 {"<eloleg>2</eloleg>", "<eloleg>1</eloleg>", "<besorszam>Vtsz 2208</besorszam>",
-                  "<kozv_szolgaltatas>1</kozv_szolgaltatas>", "<mertekegys> </mertekegys>",
-                  "<kisadozo>1</kisadozo>", "<penzforgelsz>1</penzforgelsz>",
-                  "<ford_ado>1</ford_ado>"},
-                 {}});
+    c.push_back(
+        {"item and company flags",
+         item,
+         small,
+         {"<eloleg>2</eloleg>", "<eloleg>1</eloleg>", "<besorszam>Vtsz 2208</besorszam>",
+          "<kozv_szolgaltatas>1</kozv_szolgaltatas>", "<mertekegys> </mertekegys>",
+          "<kisadozo>1</kisadozo>", "<penzforgelsz>1</penzforgelsz>", "<ford_ado>1</ford_ado>"},
+         {}});
   }
   return c;
 }

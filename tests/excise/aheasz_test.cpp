@@ -58,7 +58,9 @@ class AheaszTest : public ScenarioTest {
       EXPECT_TRUE(verdict.valid) << schema << (verdict.messages.empty() ? "" : verdict.messages[0]);
     }
     const std::size_t at = document.find("<export_szla_db>");
-    return at == std::string::npos ? "" : document.substr(at + 16, document.find('<', at + 16) - at - 16);
+    return at == std::string::npos
+               ? ""
+               : document.substr(at + 16, document.find('<', at + 16) - at - 16);
   }
 };
 
@@ -73,7 +75,8 @@ TEST_F(AheaszTest, SelectsByPeriodAndNumberRange) {
       {{.first = "20240201", .last = "20240229"}, "2", {"A00002", "A00003"}},
       {{.first_number = "A00002", .last_number = "A00004"}, "3", {"A00002", "A00004"}},
       {{.first = "20240301", .last = "20240331", .first_number = "A00001", .last_number = "A00005"},
-       "2", {"A00004", "A00005"}},
+       "2",
+       {"A00004", "A00005"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -114,9 +117,11 @@ TEST_F(AheaszTest, RefusedInputKeepsTheCursorInItsField) {
   };
   const Case cases[] = {
       {"backwards number range",
-       {"20240107", "20240101", "20241231", "A00003", "A00001", "A00004"}, "2"},
+       {"20240107", "20240101", "20241231", "A00003", "A00001", "A00004"},
+       "2"},
       {"first number without a last",
-       {"20240107", "20240101", "20241231", "A00003", "", "A00003"}, "1"},
+       {"20240107", "20240101", "20241231", "A00003", "", "A00003"},
+       "1"},
       {"last date before the first", {"20240107", "20240301", "20240229", "20240331", "", ""}, "3"},
   };
   for (const Case& c : cases) {
@@ -156,7 +161,8 @@ TEST_F(AheaszTest, ADocumentTheSchemaRefusesIsShownAndNotWritten) {
   EXPECT_TRUE(showed("Hibás XML! Az export nem készült el."_cp));
   bool listed = false;
   for (const auto& shown : inst.terminal().waited())
-    listed = listed || (shown.has("XML ellenőrzés: aea0107.xml"_cp) && shown.has("kozterulet_neve"));
+    listed =
+        listed || (shown.has("XML ellenőrzés: aea0107.xml"_cp) && shown.has("kozterulet_neve"));
   EXPECT_TRUE(listed);
   EXPECT_FALSE(fs::exists(file()));
 }
