@@ -83,7 +83,7 @@ void AeaDocument::add(const AeaInvoice& invoice) {
   w.start("szamla");
   w.start("fejlec");
   w.element("szlasorszam", invoice.SZAMSZAM);
-  w.element("szlatipus", invoice.TIPUS.ends_with('U') ? "4" : "1");
+  w.element("szlatipus", trim_right(invoice.TIPUS).ends_with('U') ? "4" : "1");
   w.element("szladatum", DTOX(invoice.KIBDAT));
   w.element("teljdatum", DTOX(delivery_date(invoice)));
   w.end();

@@ -1,5 +1,6 @@
 #include "excise/aheasz.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>

@@ -152,7 +152,8 @@ TEST_F(AheaszTest, ADocumentTheSchemaRefusesIsShownAndNotWritten) {
   xbase::Table& customers = open_table(s, "vevo");
   for (std::uint32_t r = 1; r <= customers.record_count(); ++r) {
     customers.go_to(r);
-    if (data::trimmed_text(customers, "VSZKOD") == "1010") customers.put("UTCA", xbase::Value(""));
+    if (data::trimmed_text(customers, "VSZKOD") == "1010")
+      customers.put("UTCA", xbase::Value(std::string()));
   }
   customers.commit();
   type_dialog({});
