@@ -139,6 +139,16 @@ void write_export(const fs::path& file, std::string_view document) {
   }
 }
 
+// The file's full name; when the row is too narrow for it, the directory is
+// cut from the left, so that the name itself always shows.
+std::string closing_message(const fs::path& file, int width) {
+  const std::string head("AhEAsz fájl: "_cp);
+  std::string name = utf8_to_cp852(file.string(), true);
+  const std::size_t room = static_cast<std::size_t>(width) - head.size();
+  if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
+  return head + name;
+}
+
 }  // namespace
 
 void AHEASZ(session::Session& s) {
@@ -168,7 +178,7 @@ void AHEASZ(session::Session& s) {
     s.kit.ALU(std::string("A fájl nem írható: "_cp) + utf8_to_cp852(e.what(), true));
     return;
   }
-  s.kit.ALU(std::string("AhEAsz fájl: ") + utf8_to_cp852(file.string(), true));
+  s.kit.ALU(closing_message(file, s.screen().MXO + 1));
 }
 
 }  // namespace dz::excise

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "core/text.h"
 #include "report/xml_schema.h"
 
 namespace dz::excise {
@@ -30,11 +31,21 @@ AeaVatCodes year_codes() {
   return AeaVatCodes({"27", "18", "5 ", "0 ", "MN", "AJ"}, ",5 ,18,27,");
 }
 
+AeaAddress town_address(std::string_view utf8_street) {
+  AeaAddress a;
+  a.IRSZAM = "3895";
+  a.HELYSEG = "Gönc"_cp;
+  a.UTCA = utf8_to_cp852(utf8_street);
+  return a;
+}
+
 AeaIssuer distillery() {
   AeaIssuer c;
   c.CEGADO = "12345676213";
   c.CEGN = std::string("Gönci Pálinkafőző Kft."_cp);
-  c.address = {"3895", std::string("Gönc"_cp), "", std::string("Kossuth utca 1."_cp), "utca", "1"};
+  c.address = town_address("Kossuth utca 1.");
+  c.address.KOZTERJ = "utca";
+  c.address.HAZSZAM = "1";
   return c;
 }
 
@@ -55,7 +66,8 @@ AeaInvoice invoice_of(std::vector<AeaLine> lines) {
   inv.KIBDAT = *Date::from_ymd(2024, 1, 15);
   inv.TELJDAT = inv.KIBDAT;
   inv.customer.name = std::string("Kiss János"_cp);
-  inv.customer.address = {"3895", std::string("Gönc"_cp), "", std::string("Petőfi"_cp), "utca"};
+  inv.customer.address = town_address("Petőfi");
+  inv.customer.address.KOZTERJ = "utca";
   for (const AeaLine& l : lines) {
     const AeaLineAmounts a = line_amounts(l, year_codes());
     if (a.percentage) inv.rate_columns[year_codes().rate(l.AFAKULCS)] += a.net;
@@ -73,7 +85,7 @@ std::string document_of(const AeaInvoice& invoice, AeaIssuer issuer = distillery
 }
 
 void expect_valid(const std::string& document) {
-  const report::XmlVerdict verdict = check_against(schema_file(), document);
+  const report::XmlVerdict verdict = report::check_against(schema_file(), document);
   std::string messages;
   for (const std::string& m : verdict.messages) messages += m + "\n";
   EXPECT_TRUE(verdict.valid) << messages << document;
@@ -218,7 +230,7 @@ TEST(AeaDocumentTest, LinesEndInCrLfAndElementsAreIndentedByDepth) {
 TEST(AeaDocumentTest, SchemaRefusesAnEmptyStreetAndSaysWhere) {
   AeaInvoice invoice = invoice_of({line("27", 1, 100)});
   invoice.customer.address.UTCA.clear();
-  const report::XmlVerdict verdict = check_against(schema_file(), document_of(invoice));
+  const report::XmlVerdict verdict = report::check_against(schema_file(), document_of(invoice));
   EXPECT_FALSE(verdict.valid);
   ASSERT_FALSE(verdict.messages.empty());
   EXPECT_NE(verdict.messages.front().find("kozterulet_neve"), std::string::npos)
@@ -227,7 +239,7 @@ TEST(AeaDocumentTest, SchemaRefusesAnEmptyStreetAndSaysWhere) {
 
 TEST(AeaDocumentTest, MissingSchemaIsAnInvalidVerdictNamingTheFile) {
   const report::XmlVerdict verdict =
-      check_against("no-such-dir/szamla.xsd", document_of(invoice_of({line("27", 1, 1)})));
+      report::check_against("no-such-dir/szamla.xsd", document_of(invoice_of({line("27", 1, 1)})));
   EXPECT_FALSE(verdict.valid);
   ASSERT_FALSE(verdict.messages.empty());
   EXPECT_NE(verdict.messages.front().find("no-such-dir/szamla.xsd"), std::string::npos);

@@ -6,6 +6,7 @@
 // installed and against the published one.
 #include "excise/aheasz.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,21 @@ class AheaszTest : public ScenarioTest {
       type(text);
       type({key::kEnter});
     }
+  }
+
+  // The closing message named the file: its full name, or as much of its
+  // directory as the row leaves room for before the name.
+  bool told_file_name() const {
+    const std::string head("AhEAsz fájl: "_cp);
+    const std::string full = file().string();
+    return std::any_of(inst.terminal().messages.begin(), inst.terminal().messages.end(),
+                       [&](const std::string& m) {
+                         if (!m.starts_with(head) || m.size() > 80) return false;
+                         const std::string shown = m.substr(head.size());
+                         if (shown == full) return true;
+                         return shown.starts_with("...") && full.ends_with(shown.substr(3)) &&
+                                shown.ends_with("/aea0107.xml");
+                       });
   }
 
   // The file checked against both schemas; its invoice count.
@@ -89,7 +105,7 @@ TEST_F(AheaszTest, SelectsByPeriodAndNumberRange) {
     const std::string document = read_bytes(file());
     for (const char* number : c.numbers)
       EXPECT_NE(document.find(std::string("<szlasorszam>") + number), std::string::npos) << number;
-    EXPECT_TRUE(showed(std::string("AhEAsz fájl: "_cp) + file().string()));
+    EXPECT_TRUE(told_file_name());
   }
 }
 
