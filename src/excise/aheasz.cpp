@@ -1,5 +1,7 @@
 #include "excise/aheasz.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -128,11 +130,16 @@ void refuse(session::Session& s, const report::XmlVerdict& verdict, std::string_
 }
 
 // Written beside its place and renamed there, so the file is never seen
-// half-written, and an earlier export of the day is replaced whole.
+// half-written, and an earlier export of the day is replaced whole. The
+// file is the user's to copy and hand over: it gets the permissions of any
+// new file, not the private ones of the temporary file it was.
 void write_export(const fs::path& file, std::string_view document) {
   const fs::path written = online::write_new_file(file.parent_path(), "aea", ".tmp", document);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
   std::error_code ec;
-  fs::rename(written, file, ec);
+  fs::permissions(written, static_cast<fs::perms>(0666 & ~mask), ec);
+  if (!ec) fs::rename(written, file, ec);
   if (ec) {
     fs::remove(written);
     throw std::system_error(ec, file.string());

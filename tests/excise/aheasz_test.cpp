@@ -6,6 +6,8 @@
 // installed and against the published one.
 #include "excise/aheasz.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -110,12 +112,16 @@ TEST_F(AheaszTest, SelectsByPeriodAndNumberRange) {
 }
 
 // The demo storno names the invoice it cancels; its blank delivery date is
-// written as its issue date.
+// written as its issue date. The file is made as any new file is, not private
+// to its writer.
 TEST_F(AheaszTest, TheDemoStornoIsACancellingInvoice) {
   type_dialog({.first_number = "A00006", .last_number = "A00006"});
   type({key::kEnter});
   AHEASZ(s);
   ASSERT_EQ(exported_count(file()), "1");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(file()).permissions(), static_cast<fs::perms>(0666 & ~mask));
   const std::string document = read_bytes(file());
   EXPECT_NE(document.find("<szlatipus>4</szlatipus>"), std::string::npos);
   EXPECT_NE(document.find("<eredeti_sorszam>A00001</eredeti_sorszam>"), std::string::npos);
