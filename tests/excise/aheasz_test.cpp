@@ -160,6 +160,40 @@ TEST_F(AheaszTest, RefusedInputKeepsTheCursorInItsField) {
   }
 }
 
+// The dialog with the export date preset to the processing date; Esc,
+// confirmed, leaves it with nothing written.
+TEST_F(AheaszTest, TheDialogAsTheUserSeesItAndEscLeavesIt) {
+  type({key::kEsc, key::kLeft, key::kEnter});  // "Vissza a menühöz:" Igen
+  AHEASZ(s);
+  const RecordingTerminal::Shown first = inst.terminal().waited().front();
+  EXPECT_EQ(first.text(2, 2, 42), " Adóhatósági ellenőrzési adatszolgáltatás "_cp);
+  EXPECT_EQ(first.attr(2, 2), term::parse_attr("n/g"));
+  EXPECT_EQ(first.text(4, 3, 25), "Export dátuma: 2024.03.15"_cp);
+  EXPECT_EQ(first.text(7, 3, 29), "Idöszak kezdö és záró dátuma:"_cp);
+  EXPECT_EQ(first.text(7, 43, 1), "-");
+  EXPECT_EQ(first.text(9, 3, 8), " illetve");
+  EXPECT_EQ(first.text(11, 3, 25), "számla sorszámtartománya:"_cp);
+  EXPECT_EQ(first.text(11, 35, 1), "-");
+  const std::vector<RecordingTerminal::Shown> screens = inst.terminal().waited();
+  EXPECT_TRUE(std::any_of(screens.begin(), screens.end(),
+                          [](const auto& shown) { return shown.has("Vissza a menühöz"_cp); }));
+  for (const auto& entry : fs::directory_iterator(inst.installation().year))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("aea")) << entry.path();
+}
+
+// Each invoice is counted on the bottom row as it is written.
+TEST_F(AheaszTest, TheRunningCountShowsEachInvoice) {
+  type_dialog({});
+  type({key::kEnter});
+  AHEASZ(s);
+  const std::vector<std::string>& rows = inst.terminal().messages;
+  auto at = rows.begin();
+  for (const char* count : {"1", "2", "3", "4", "5", "6"}) {
+    at = std::find(at, rows.end(), count);
+    EXPECT_NE(at, rows.end()) << count;
+  }
+}
+
 TEST_F(AheaszTest, AnEmptyPeriodWritesNoFile) {
   type_dialog({.first = "20241201", .last = "20241231"});
   type({key::kEnter});
