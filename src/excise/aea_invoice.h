@@ -37,8 +37,7 @@ struct AeaInvoice {
   Date KIBDAT, TELJDAT;
   std::string HSBSZAM;          // the original of a storno or correction, trimmed
   bool reverse_charge = false;  // FOSZ "I"
-  // The header's net columns of the percentage rates (AFA5, AFA18, AFA27),
-  // by rate.
+  // The header's net columns of the rates (AFA5 ... AFA27), by rate.
   std::map<int, Decimal> rate_columns;
   AeaCustomer customer;
   std::vector<AeaLine> lines;

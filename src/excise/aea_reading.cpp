@@ -4,6 +4,7 @@
 #include "data/tables.h"
 #include "data/typed_table.h"
 #include "invoice/invoice_tables.h"
+#include "invoice/vat_totals.h"
 #include "master/table_place.h"
 
 namespace dz::excise {
@@ -16,7 +17,6 @@ using data::tetel;
 using data::vevo;
 
 constexpr int kKeyOrder = 1;  // the code or number + type index of each table
-constexpr int kRates[] = {5, 18, 27};
 
 std::string trimmed(std::string_view text) {
   return std::string(trim(text));
@@ -104,8 +104,9 @@ AeaInvoice read_invoice(const data::DataSession& data, std::uint32_t recno) {
   invoice.TELJDAT = t[szamla::TELJDAT];
   invoice.HSBSZAM = trimmed(t[szamla::HSBSZAM]);
   invoice.reverse_charge = t[szamla::FOSZ] == "I";
-  for (const int rate : kRates)
-    invoice.rate_columns[rate] = std::get<Decimal>(t->get("AFA" + std::to_string(rate)));
+  for (const invoice::Bucket& bucket : invoice::kBuckets)
+    if (bucket.rate > 0)
+      invoice.rate_columns[bucket.rate] = std::get<Decimal>(t->get(bucket.field));
   invoice.customer = customer_of(data, t[szamla::VSZKOD]);
   invoice.lines = lines_of(data, invoice.SZAMSZAM, invoice.TIPUS);
   return invoice;
