@@ -69,7 +69,8 @@ bool read_dialog(session::Session& s, Request& r) {
   const term::ColorSet colors = screen.colors();
   screen.set_colors(s.screen().SZING.set);
   ui::Form form(s.kit, "AHEASZ");
-  add_date(form, 4, 18, r.exported);
+  // The file is named after the export date: an empty one would name none.
+  add_date(form, 4, 18, r.exported, [&r] { return !r.exported.empty(); });
   add_date(form, 7, 33, r.first, [&r] { return first_date_ok(r.first); });
   add_date(form, 7, 44, r.last, [&r] { return last_date_ok(r.first, r.last); });
   form.add(11, 29, ui::bind_text(r.first_number), "@K! X99999", [&r] {

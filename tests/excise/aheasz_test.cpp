@@ -160,6 +160,16 @@ TEST_F(AheaszTest, RefusedInputKeepsTheCursorInItsField) {
   }
 }
 
+// The file is named after the export date: an emptied one is refused.
+TEST_F(AheaszTest, AnEmptyExportDateIsRefused) {
+  type({key::kCtrlY, key::kEnter});
+  type_dialog({});
+  type({key::kEnter});  // the closing message
+  AHEASZ(s);
+  ASSERT_TRUE(fs::exists(file()));
+  EXPECT_EQ(exported_count(file()), "6");
+}
+
 // The dialog with the export date preset to the processing date; Esc,
 // confirmed, leaves it with nothing written.
 TEST_F(AheaszTest, TheDialogAsTheUserSeesItAndEscLeavesIt) {
