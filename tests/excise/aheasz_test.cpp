@@ -69,8 +69,9 @@ class AheaszTest : public ScenarioTest {
   // The file checked against both schemas; its invoice count.
   std::string exported_count(const fs::path& path) {
     const std::string document = read_bytes(path);
+    const char* shared = std::getenv("DUREZEZI_SHARED");
     const fs::path published =
-        fs::path(std::getenv("DUREZEZI_SHARED")) / "schemas" / "aea2013" / "szamla.xsd";
+        fs::path(shared ? shared : "../shared") / "schemas" / "aea2013" / "szamla.xsd";
     for (const fs::path& schema : {inst.installation().root / "AEA" / "szamla.xsd", published}) {
       const report::XmlVerdict verdict = report::check_against(schema, document);
       EXPECT_TRUE(verdict.valid) << schema << (verdict.messages.empty() ? "" : verdict.messages[0]);
