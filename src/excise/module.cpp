@@ -1,5 +1,6 @@
 #include "excise/module.h"
 
+#include "excise/aheasz.h"
 #include "excise/returns.h"
 #include "excise/statements.h"
 #include "excise/tax_payments_browse.h"
@@ -31,6 +32,7 @@ void register_module(session::Registry& registry) {
   registry.entry_points.set("SZESZKESZ", SZESZKESZ);
   registry.entry_points.set("NAV_J22", NAV_J22);
   registry.entry_points.set("NAV_J16", NAV_J16);
+  registry.entry_points.set("AHEASZ", AHEASZ);
 }
 
 }  // namespace dz::excise
