@@ -1,5 +1,7 @@
 #include "excise/module.h"
 
+#include "excise/notification.h"
+#include "excise/operator_statements.h"
 #include "excise/statements.h"
 #include "excise/tax_payments_browse.h"
 #include "master/bongesz.h"
@@ -28,6 +30,8 @@ void register_module(session::Registry& registry) {
   registry.entry_points.set("ADOLISTA", ADOLISTA);
   registry.entry_points.set("CEFREKESZ", CEFREKESZ);
   registry.entry_points.set("SZESZKESZ", SZESZKESZ);
+  registry.entry_points.set("KEZELO", KEZELO);
+  registry.entry_points.set("NAVBEJ", NAVBEJ);
 }
 
 }  // namespace dz::excise
