@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <stdio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -263,9 +264,26 @@ std::string read_member_text(archive* a) {
   return text;
 }
 
+// The whole compressed stream, up to its own checksum and length at the
+// end, which the tar reader stops short of.
+void check_compression(const fs::path& file) {
+  gzFile in = gzopen(file.c_str(), "rb");
+  if (in == nullptr) throw SetupError(file.string() + ": cannot be read");
+  std::array<char, 65536> buffer;
+  int n = 0;
+  while ((n = gzread(in, buffer.data(), buffer.size())) > 0) {
+  }
+  int error = Z_OK;
+  const std::string message = n < 0 ? gzerror(in, &error) : "";
+  const bool whole = n == 0 && gzdirect(in) == 0;
+  gzclose(in);
+  if (!whole) throw SetupError(file.string() + ": the archive is damaged " + message);
+}
+
 // Unpacks every member into `dir` and returns the manifest once every file
 // it names is there, whole, and nothing else is.
 Manifest unpack(const fs::path& file, const fs::path& dir) {
+  check_compression(file);
   ArchivePtr a(archive_read_new(), archive_read_free);
   archive_read_support_filter_gzip(a.get());
   archive_read_support_format_tar(a.get());
