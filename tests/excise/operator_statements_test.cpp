@@ -16,6 +16,7 @@
 #include "excise/restore_history.h"
 #include "excise/work_process.h"
 #include "setup/setup.h"
+#include "setup/year_archive.h"
 #include "support/golden.h"
 #include "support/listing_register.h"
 
@@ -162,6 +163,25 @@ TEST_F(OperatorStatementsTest, RestoresMatchTheirReviewedPrintFile) {
   // The statement ends where it ends: no form feed after it.
   const std::string bytes = read_bytes(year("kezell.prn"));
   EXPECT_EQ(bytes.find('\f'), std::string::npos);
+}
+
+// The set-up tool refuses the year while this session has it open; once the
+// session is gone it restores the year, and the statement lists the restore
+// with the name of the user who made it.
+TEST_F(OperatorStatementsTest, RestoreOfTheToolIsListed) {
+  const setup::YearPlace place{inst.installation().root, company_dir(), "2024"};
+  const fs::path archive = inst.installation().root / "saved.tar.gz";
+  EXPECT_THROW(setup::save_year(place, archive), setup::SetupError);
+  s.marker.release();
+  setup::save_year(place, archive);
+  setup::restore_year(place, archive, {"01", std::string("Lemezhiba után"_cp)});
+  type({key::kEsc, key::kEnter});
+  type("2099.12.31");  // the tool dates the restore with the computer's day
+  type({key::kEnter});
+  VISSZAT(s);
+  const std::vector<std::string> lines = printed_lines(year("kezell.prn"));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_NE(lines[7].find("  Kiss Ilona Lemezhiba után"), std::string::npos) << lines[7];
 }
 
 TEST_F(OperatorStatementsTest, PeriodWithoutRestoresSaysSo) {
