@@ -167,32 +167,48 @@ std::vector<std::string> year_files(const fs::path& year, bool with_marker) {
   return names;
 }
 
-void add_member(archive* a, const std::string& name, std::string_view bytes) {
+void write_header(archive* a, const std::string& name, std::uint64_t size) {
   std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
                                                                  archive_entry_free);
   archive_entry_set_pathname(entry.get(), name.c_str());
-  archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+  archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
   archive_entry_set_filetype(entry.get(), AE_IFREG);
   archive_entry_set_perm(entry.get(), 0644);
   archive_entry_set_mtime(entry.get(), std::time(nullptr), 0);
   check(a, archive_write_header(a, entry.get()), name);
-  if (!bytes.empty() &&
-      archive_write_data(a, bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()))
+}
+
+void write_data(archive* a, const std::string& name, const char* data, std::size_t size) {
+  if (size != 0 && archive_write_data(a, data, size) != static_cast<la_ssize_t>(size))
     check(a, ARCHIVE_FATAL, name);
 }
 
-std::string read_whole(const fs::path& file) {
+// A file of the year, read in pieces: tables can be large.
+ArchivedFile archive_file(archive* a, const fs::path& year, const std::string& name) {
+  const fs::path file = year / name;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw SetupError(file.string() + ": cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::error_code ec;
+  const std::uint64_t size = fs::file_size(file, ec);
+  if (!in || ec) throw SetupError(file.string() + ": cannot be read");
+  write_header(a, name, size);
+  Sha256 sum;
+  std::uint64_t done = 0;
+  std::array<char, 65536> buffer;
+  while (done < size) {
+    in.read(buffer.data(),
+            static_cast<std::streamsize>(std::min<std::uint64_t>(buffer.size(), size - done)));
+    const auto n = static_cast<std::size_t>(in.gcount());
+    if (n == 0) throw SetupError(file.string() + ": changed while it was saved");
+    write_data(a, name, buffer.data(), n);
+    sum.add(buffer.data(), n);
+    done += n;
+  }
+  return {name, size, sum.hex()};
 }
 
-ArchivedFile archive_file(archive* a, const fs::path& year, const std::string& name) {
-  const std::string bytes = read_whole(year / name);
-  add_member(a, name, bytes);
-  Sha256 sum;
-  sum.add(bytes.data(), bytes.size());
-  return {name, bytes.size(), sum.hex()};
+void add_text_member(archive* a, const std::string& name, const std::string& text) {
+  write_header(a, name, text.size());
+  write_data(a, name, text.data(), text.size());
 }
 
 // Made under a temporary name beside the archive and renamed at the end, so
@@ -416,6 +432,7 @@ fs::path save_year(const YearPlace& place, std::optional<fs::path> file, const P
   if (fs::exists(target, ec)) throw SetupError(target.string() + " exists already");
 
   const YearHold hold(year);
+  tell(progress, "Saving " + year.string() + " ...");
   PendingFile pending(target);
   ArchivePtr a(archive_write_new(), archive_write_free);
   archive_write_add_filter_gzip(a.get());
@@ -426,7 +443,7 @@ fs::path save_year(const YearPlace& place, std::optional<fs::path> file, const P
   const bool with_marker = hold.found == session::CrashMarker::Found::kCrash;
   for (const std::string& name : year_files(year, with_marker))
     manifest.files.push_back(archive_file(a.get(), year, name));
-  add_member(a.get(), std::string(kManifestName), write_manifest(manifest));
+  add_text_member(a.get(), std::string(kManifestName), write_manifest(manifest));
   check(a.get(), archive_write_close(a.get()), target.string());
   sync_file(pending.temp());
   pending.finish();
