@@ -245,8 +245,7 @@ void sync_file(const fs::path& file) {
 }
 
 // A member of the archive written under `dir`, with its checksum.
-ArchivedFile unpack_member(archive* a, archive_entry* entry, const fs::path& dir,
-                           const std::string& name) {
+ArchivedFile unpack_member(archive* a, const fs::path& dir, const std::string& name) {
   const fs::path target = dir / fs::path(name);
   fs::create_directories(target.parent_path());
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -265,7 +264,6 @@ ArchivedFile unpack_member(archive* a, archive_entry* entry, const fs::path& dir
   out.close();
   if (!out) throw SetupError(target.string() + ": cannot be written");
   sync_file(target);
-  (void)entry;
   return {name, size, sum.hex()};
 }
 
@@ -318,7 +316,7 @@ Manifest unpack(const fs::path& file, const fs::path& dir) {
     if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) ||
         archive_entry_symlink(entry) || !safe_member_name(name) || unpacked.contains(name))
       throw SetupError("the archive holds a member that may not be restored: " + name);
-    unpacked[name] = unpack_member(a.get(), entry, dir, name);
+    unpacked[name] = unpack_member(a.get(), dir, name);
   }
   const std::optional<Manifest> manifest =
       manifest_text ? read_manifest(*manifest_text) : std::nullopt;
