@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "setup/archive_commands.h"
 #include "setup/setup.h"
 #include "setup/workstations.h"
 
@@ -268,8 +269,9 @@ int main(int argc, char** argv) {
   bool help = false;
   dz::setup::Options options;
   std::optional<WorkstationCommand> workstation_command;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const std::optional<int> status = dz::setup::run_archive_command(args)) return *status;
   try {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
     workstation_command = parse_workstation_command(args);
     if (!workstation_command) options = parse(args, help);
   } catch (const UsageError& e) {
@@ -278,7 +280,7 @@ int main(int argc, char** argv) {
   }
   if (workstation_command) return run_workstation_command(*workstation_command);
   if (help) {
-    std::cout << kHelp;
+    std::cout << kHelp << dz::setup::kArchiveHelp;
     return kOk;
   }
   options.programs_from = own_folder(argv[0]);
