@@ -4,6 +4,7 @@
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_store.h"
+#include "invoice/nyomtsz.h"
 
 namespace dz::invoice {
 
@@ -99,8 +100,9 @@ bool confirmed(Entry& e) {
 
 bool save(Entry& e) {
   if (e.CSAKNYOM) {
-    // The stored invoice is printed again here (NYOMTSZ), as it is.
-    e.s.kit.ALU(session::kNotAvailable);
+    // The stored invoice is printed again, as it is: printing never
+    // changes a stored document.
+    NYOMTSZ(e);
     return true;
   }
   const int lines = line_count(e);
@@ -123,6 +125,7 @@ bool save(Entry& e) {
   }
   after_storing(e, record, r);
   // The stored invoice is reported (OSABA) and printed (NYOMTSZ) here.
+  NYOMTSZ(e);
   return true;
 }
 
