@@ -8,8 +8,10 @@
 
 #include "core/cp852.h"
 #include "invoice/invoice_printout.h"
+#include "report/routing.h"
 #include "support/file_bytes.h"
 #include "support/golden.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace dz::invoice {
@@ -248,6 +250,72 @@ TEST_F(PrintoutTest, PitchSwitchesStandWhereTheLayoutPutsThem) {
       std::filesystem::path(DUREZEZI_GOLDEN_DIR) / "sznyom_two_rates_codes.txt";
   if (std::getenv("DUREZEZI_UPDATE_GOLDEN")) write_bytes(golden, printed);
   EXPECT_EQ(printed, read_bytes(golden));
+}
+
+// Every run of blanks and line ends as one blank.
+std::string words(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const bool blank = ch == ' ' || ch == '\n';
+    if (!blank)
+      out += ch;
+    else if (!out.empty() && out.back() != ' ')
+      out += ' ';
+  }
+  return out;
+}
+
+// The print tool's PDF of a print file: its pages' sizes and its text.
+struct Pdf {
+  std::string info, text;
+};
+
+Pdf pdf_of(const std::filesystem::path& print_file) {
+  const char* bin = std::getenv("DUREZEZI_BIN");
+  report::OutputPrograms programs;
+  programs.print_tool = std::filesystem::path(bin ? bin : ".") / "kpw";
+  const report::RouteResult made = report::make_pdf(programs, print_file);
+  EXPECT_TRUE(made.ok) << made.message;
+  const std::filesystem::path dir = print_file.parent_path();
+  const ProgramResult info = run_program({"pdfinfo", "-l", "9", made.pdf.string()}, dir);
+  const ProgramResult text = run_program({"pdftotext", "-layout", made.pdf.string(), "-"}, dir);
+  EXPECT_EQ(text.status, 0) << "pdftotext (poppler-utils) is needed: " << text.err;
+  return {info.out, text.out};
+}
+
+// Condensed, elite and double-width rows on upright A4 pages, the text whole.
+TEST_F(PrintoutTest, ThePrintToolMakesUprightA4PagesWithTheWholeText) {
+  struct PdfCase {
+    Case invoice;
+    std::string pages;
+    std::vector<std::string> texts;
+  };
+  Case full = two_rates();
+  full.company = full_company();
+  const PdfCase cases[] = {
+      {full,
+       "1",
+       {"Számla", "Bankszámla: 11773016-11111018", "IBAN: HU42 1177 3016 1111 1018 0000 0000",
+        "Vevőkód: 3001", "Számla sorszáma", "000042", "27 %-os ÁFA", "MINDÖSSZESEN", "4.442,00",
+        "azaz Négyezer-négyszáznegyvenkettö Ft"}},
+      {long_invoice(),
+       "3",
+       {"000042 számla folytatása 02 oldal.", "cefre 20", "25.667,00",
+        "Program: Velorin Kft. Durezezi 100101 V02."}},
+  };
+  for (const PdfCase& c : cases) {
+    const Pdf pdf = pdf_of(print(c.invoice));
+    const std::string info = words(pdf.info);
+    EXPECT_NE(info.find("Pages: " + c.pages + " "), std::string::npos) << pdf.info;
+    std::size_t a4 = 0;
+    for (std::size_t at = info.find("size: 595.276 x 841.89 pts (A4)"); at != std::string::npos;
+         at = info.find("size: 595.276 x 841.89 pts (A4)", at + 1))
+      ++a4;
+    EXPECT_EQ(std::to_string(a4), c.pages) << pdf.info;
+    const std::string text = words(pdf.text);
+    for (const std::string& t : c.texts)
+      EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << pdf.text;
+  }
 }
 
 }  // namespace
