@@ -54,6 +54,13 @@ PrintedCustomer customer_of(session::Session& s) {
   customers->set_order(1);
   if (!customers->seek(pad_right(c.code, vevo::VSZKOD.width))) return c;
   const xbase::Table& t = customers.table();
+  // A print-only pass reads no customer, so the header holds no copies of
+  // its name: the stored customer's own are printed.
+  if (trim(c.name + c.name2 + c.place).empty()) {
+    c.name = customers[vevo::VSZNEV];
+    c.name2 = trimmed_text(t, "VSZNEV2");
+    c.place = customers[vevo::HELYSEG];
+  }
   c.street = session::KOZUTCA(t);
   c.postcode = customers[vevo::IRSZAM];
   c.country = trimmed_text(t, "ORSZAG");

@@ -52,6 +52,7 @@ TEST_F(NyomtszTest, TheStoredInvoiceGoesToThePortInTheCopiesAsked) {
   EXPECT_EQ(count_of(printed, "Üvegpalack 0,5 l"), 2);
   EXPECT_EQ(count_of(printed, "azaz Háromezer-kilencszáz Ft"), 2);
   EXPECT_EQ(count_of(printed, "Fizetendő"), 0);  // 3900 needs no cash rounding
+  EXPECT_EQ(count_of(printed, "Nagy István"), 2);
   const auto& waited = inst.terminal().waited();
   const auto question = std::find_if(waited.begin(), waited.end(),
                                      [](const auto& shown) { return shown.has("Példány:"_cp); });
@@ -92,6 +93,8 @@ TEST_F(NyomtszTest, PrintingAgainPrintsTheStoredInvoiceAndWritesNothing) {
   const std::vector<std::string> printed = printed_lines(year_file("sznyom.prn"));
   EXPECT_EQ(count_of(printed, "<page>"), 0);
   EXPECT_EQ(count_of(printed, "A00001"), 1);
+  EXPECT_EQ(count_of(printed, "Nagy István"), 1);  // the customer, though not read again
+  EXPECT_EQ(count_of(printed, "Kossuth Lajos utca 12."), 1);
   EXPECT_EQ(count_of(printed, "Üvegpalack 0,5 l"), 1);
   EXPECT_EQ(read_bytes(port), read_bytes(year_file("sznyom.prn")));  // the copy after storing: none
 }
