@@ -39,17 +39,16 @@ std::string iban_account(std::string_view account) {
   return grouped;
 }
 
-std::string title(std::string_view type, int& col) {
-  if (HELYESB(type)) {
-    col = 20;
-    return std::string("Helyesbitö  Számla"_cp);
-  }
-  if (USTORNO(type)) {
-    col = 26;
-    return std::string("Számla  storno"_cp);
-  }
-  col = 32;
-  return std::string("Számla"_cp);
+// The title and the column it starts at.
+struct Title {
+  int col;
+  std::string_view text;
+};
+
+Title title(std::string_view type) {
+  if (HELYESB(type)) return {20, "Helyesbitö  Számla"_cp};
+  if (USTORNO(type)) return {26, "Számla  storno"_cp};
+  return {32, "Számla"_cp};
 }
 
 }  // namespace
@@ -74,9 +73,8 @@ void InvoiceCopy::head() {
   if (setup_.company.ESOR <= 1) first += p().CONDENSBE + setup_.ENTPRV + p().CONDENSKI;
   out_.say(0, 0, first);
   marking(1);
-  int col = 0;
-  const std::string text = title(inv_.type, col);
-  out_.say(setup_.company.KSOR, col, p().DUPBE + text);
+  const Title t = title(inv_.type);
+  out_.say(setup_.company.KSOR, t.col, p().DUPBE + std::string(t.text));
   down(2, 0, p().CONDENSBE);
   down(1, kRuleCol, report::rule_line(52));
   at(72, report::rule_line(58));

@@ -131,6 +131,13 @@ Case storno() {
   return c;
 }
 
+Case correction() {
+  Case c{"sznyom_correction.txt", invoice_of({line("27", "Bérfőzés díja"_cp, "1", "-250")})};
+  c.invoice.type = "VH";
+  c.invoice.original = "000040";
+  return c;
+}
+
 // Cash, 1297: a text-only line set off from the first, a line of three names.
 Case cash_2021() {
   PrintedLine text = line("27", "Az átvett cefre: szilva"_cp, "0", "0");
@@ -215,7 +222,7 @@ class PrintoutTest : public ::testing::Test {
 };
 
 TEST_F(PrintoutTest, EachInvoiceMatchesItsReviewedPrintFile) {
-  for (const Case& c : {two_rates(), one_rate(), storno(), cash_2021(),
+  for (const Case& c : {two_rates(), one_rate(), storno(), correction(), cash_2021(),
                         full_company_foreign_customer(), reprint_2009(), long_invoice()})
     expect_golden(print(c), c.golden);
 }
