@@ -65,6 +65,11 @@ class ListaszTest : public InvoiceTest {
     // Cash, 1273: 1275 to pay, and the storno's difference stays as it was.
     add_row(s, "szamla", invoice("A00005", "V ", "1001", "2024.03.08", 'P', "1002.36", "1273"));
     add_row(s, "tetel", item("A00005", "V ", "01", "1", "1002.36", "Bérfőzési díj"_cp));
+    // Reverse charge: no VAT, marked "FO".
+    Row reverse = invoice("A00006", "V ", "2001", "2024.05.20", 'A', "0", "5000");
+    reverse.push_back({"AFAFO", number("5000")});
+    reverse.push_back({"FOSZ", text("I")});
+    add_row(s, "szamla", reverse);
   }
 
   std::filesystem::path list_file() const { return inst.installation().year / "napili.prn"; }
