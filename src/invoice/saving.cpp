@@ -6,6 +6,7 @@
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_store.h"
+#include "invoice/nyomtsz.h"
 #include "online/osaxml.h"
 
 namespace dz::invoice {
@@ -112,8 +113,9 @@ bool reported_online(Entry& e, int lines) {
 
 bool save(Entry& e) {
   if (e.CSAKNYOM) {
-    // The stored invoice is printed again here (NYOMTSZ), as it is.
-    e.s.kit.ALU(session::kNotAvailable);
+    // The stored invoice is printed again, as it is: printing never
+    // changes a stored document.
+    NYOMTSZ(e);
     return true;
   }
   const int lines = line_count(e);
@@ -142,6 +144,7 @@ bool save(Entry& e) {
   }
   after_storing(e, record, r);
   // The stored invoice is reported (OSABA) and printed (NYOMTSZ) here.
+  NYOMTSZ(e);
   return true;
 }
 
