@@ -14,4 +14,11 @@ std::string trimmed_text(const xbase::RecordSource& record, std::string_view fie
   return std::string(trim(field_text(record, field)));
 }
 
+Date field_date(const xbase::Table& table, std::string_view field) {
+  if (table.field_index(field) < 0) return {};
+  const xbase::Value v = table.get(field);
+  const Date* d = std::get_if<Date>(&v);
+  return d ? *d : Date{};
+}
+
 }  // namespace dz::data

@@ -11,6 +11,7 @@
 #include "excise/operator_statements.h"
 #include "excise/period_question.h"
 #include "excise/restore_history.h"
+#include "excise/root_table_rows.h"
 #include "excise/users.h"
 #include "report/paged_rows.h"
 #include "session/report_output.h"
@@ -22,50 +23,17 @@ namespace {
 
 constexpr int kLineWidth = 79;
 
-Date date_of(const xbase::Table& t, std::string_view field) {
-  const xbase::Value v = t.get(field);
-  const Date* d = std::get_if<Date>(&v);
-  return d ? *d : Date{};
-}
-
 Restore restore_of(const xbase::Table& t) {
-  return {data::field_text(t, "FOLDER"),
-          data::field_text(t, "ADEV"),
-          date_of(t, "VDAT"),
-          data::field_text(t, "VTIME"),
-          date_of(t, "MDAT"),
-          data::field_text(t, "MTIME"),
-          data::field_text(t, "VUS"),
-          data::field_text(t, "VISSZOKA")};
+  return {data::field_text(t, "FOLDER"), data::field_text(t, "ADEV"),
+          data::field_date(t, "VDAT"),   data::field_text(t, "VTIME"),
+          data::field_date(t, "MDAT"),   data::field_text(t, "MTIME"),
+          data::field_text(t, "VUS"),    data::field_text(t, "VISSZOKA")};
 }
 
 // The restore history in file order: empty when there is none yet, nullopt
 // (told to the user) when it cannot be read.
 std::optional<std::vector<Restore>> read_history(session::Session& s) {
-  data::DataSession& d = s.data;
-  const int previous = d.areas.current();
-  const int area = d.areas.free_area();
-  d.areas.select(area);
-  data::OpenFailure failure;
-  if (area == 0 || !data::NETUSE(d, s.paths.program / "mentes", "mentes", true, 5, &failure)) {
-    d.areas.select(previous);
-    if (failure.status == xbase::OpenStatus::kNotFound) return std::vector<Restore>{};
-    s.kit.ALU(std::string(data::MATAT) + "mentes");
-    return std::nullopt;
-  }
-  struct Close {
-    data::DataSession& d;
-    int area, previous;
-    ~Close() {
-      d.areas.close(area);
-      d.areas.select(previous);
-    }
-  } close{d, area, previous};
-  std::vector<Restore> history;
-  xbase::Table& mentes = *d.areas.current_table();
-  for (mentes.go_top(); !mentes.eof(); mentes.skip())
-    if (!mentes.deleted()) history.push_back(restore_of(mentes));
-  return history;
+  return read_table_rows<Restore>(s, s.paths.program / "mentes", "mentes", true, restore_of);
 }
 
 void heading(session::Session& s, report::ListPage& page, const Period& period) {
