@@ -9,6 +9,7 @@ packages=(
   python3 python3-dbf
   libcairo2-dev libpango1.0-dev fonts-liberation poppler-utils
   libcrypt-dev libxml2-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
 )
 
 missing=()

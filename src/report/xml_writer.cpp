@@ -67,6 +67,10 @@ void XmlWriter::element(std::string_view name, std::string_view value) {
         "an element");
 }
 
+void XmlWriter::text(std::string_view value) {
+  check(xmlTextWriterWriteString(handles_->writer, xml(utf8_of(value))), "a text");
+}
+
 std::string XmlWriter::finish() {
   check(xmlTextWriterEndDocument(handles_->writer), "the end of the document");
   check(xmlTextWriterFlush(handles_->writer), "the output");
