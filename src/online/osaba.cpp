@@ -59,6 +59,8 @@ void announce(session::Session& s, std::string_view what, std::string_view subje
   screen.clear(v.MXS, 0, v.MXS, v.MXO);
   screen.write(v.MXS, 0, what, v.SZINFF.set.standard());
   screen.write(v.MXS, static_cast<int>(what.size()), subject, v.SZING.set.standard());
+  // The service may take its time: the user sees what is being waited for.
+  s.kit.console().refresh();
 }
 
 // Five seconds for the service to look at the invoice: a bar of ten marks
