@@ -15,7 +15,6 @@ namespace dz::online {
 namespace {
 
 using data::osalog;
-using data::szamla;
 
 term::Attr attr_of(const session::Session& s, Tone tone) {
   const ui::KitState& v = s.screen();

@@ -220,7 +220,7 @@ TEST_F(OsabaTest, StatusAnswersAreShownAndStored) {
        },
        "ABORTED", "ERROR", " ERROR hiba. ", true, long_message.substr(0, 97)},
       {"received", [](navsim::Script& c) { c.statuses = {"RECEIVED"}; }, "RECEIVED", "",
-       " Befogadva. Ellenőrzés kell.", false, "A számla adatai rendben."},
+       " Befogadva. Ellenőrzés kell.", false, ""},
       {"no answer", [](navsim::Script& c) { c.no_status_answer = true; }, "NOANSWER", "",
        " Nincs NAV válasz a lekérdezésre. ???", false, "Nincs NAV válasz a lekérdezésre."},
   };

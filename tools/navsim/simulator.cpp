@@ -175,7 +175,7 @@ std::vector<Transaction> Simulator::transactions() const {
   return transactions_;
 }
 
-const std::chrono::milliseconds Simulator::delay() const {
+std::chrono::milliseconds Simulator::delay() const {
   std::lock_guard lock(mutex_);
   return script_.delay;
 }

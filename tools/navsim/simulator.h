@@ -75,7 +75,7 @@ class Simulator {
   Reply handle(std::string_view path, std::string_view body);
 
   std::vector<Transaction> transactions() const;
-  const std::chrono::milliseconds delay() const;
+  std::chrono::milliseconds delay() const;
 
  private:
   struct Request;
