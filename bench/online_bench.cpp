@@ -142,6 +142,7 @@ void BM_SubmissionRoundTrip(benchmark::State& state) {
   navsim::Simulator simulator(user, schema_dir());
   navsim::Server server(simulator, 0);
   std::thread serving([&server] { server.run(); });
+  server.wait_until_running();
   Service service{{server.base_url(), {}, true, 10}, kUser, kSoftware, schema_dir()};
   const std::string document = invoice_data_document(twenty_lines(), distillery(), year_lists());
   for (auto _ : state) {

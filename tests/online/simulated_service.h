@@ -57,6 +57,7 @@ class SimulatedService {
     server_ = std::make_unique<navsim::Server>(simulator_, 0, tls ? dir_ / "cert.pem" : "",
                                                tls ? dir_ / "key.pem" : "");
     thread_ = std::thread([this] { server_->run(); });
+    server_->wait_until_running();
     endpoint_.base_url = server_->base_url();
     endpoint_.ca_file = tls ? dir_ / "cert.pem" : std::filesystem::path();
     endpoint_.plain_to_this_machine = !tls;

@@ -50,6 +50,10 @@ void Server::run() {
   impl_->http->listen_after_bind();
 }
 
+void Server::wait_until_running() const {
+  while (!impl_->http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void Server::stop() {
   if (impl_ && impl_->http) impl_->http->stop();
 }

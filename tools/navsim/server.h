@@ -25,6 +25,8 @@ class Server {
   std::string base_url() const;
   // Runs in the calling thread until stop().
   void run();
+  // Returns once run() answers requests (called from another thread).
+  void wait_until_running() const;
   void stop();
 
  private:
