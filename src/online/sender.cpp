@@ -64,7 +64,7 @@ std::string common_lines(const session::Session& s, bool with_credentials) {
   if (s.identity.OSAT) text += line("teszturl", "TESZT");
   if (with_credentials) text += credential_lines(s);
   text += line("taxnumber", s.company.CEGADO.substr(0, 8));
-  text += line("softwareId", session_service(s).software.id);
+  text += line("softwareId", software_data(s).id);
   text += line("softwareName", cp1250(s.identity.PROGNEV));
   text += line("softwareMainVersion", s.identity.VERZIO.substr(0, 4));
   text += line("softwareDevName", cp1250("VELORIN Kft"));
@@ -151,6 +151,12 @@ std::string status_answer_name(std::string_view id) {
   return std::string(trim(id)) + "_queryresponse.xml";
 }
 
+SoftwareData software_data(const session::Session& s) {
+  return {"HU" + s.settings.developer_tax_number.substr(0, 8) + "PR" + s.identity.CVIDA,
+          s.identity.PROGNEV, s.identity.VERZIO.substr(0, 4), "VELORIN Kft",
+          s.settings.developer_email};
+}
+
 Service session_service(const session::Session& s) {
   const session::Settings& set = s.settings;
   Service service;
@@ -164,11 +170,7 @@ Service session_service(const session::Session& s) {
   service.user.tax_number = s.company.CEGADO.substr(0, 8);
   service.user.signing_key = buffer_text(s, "XXMLKULCS");
   service.user.exchange_key = buffer_text(s, "XTECHKULCS");
-  service.software.id = "HU" + set.developer_tax_number.substr(0, 8) + "PR" + s.identity.CVIDA;
-  service.software.name = s.identity.PROGNEV;
-  service.software.main_version = s.identity.VERZIO.substr(0, 4);
-  service.software.dev_name = "VELORIN Kft";
-  service.software.dev_contact = set.developer_email;
+  service.software = software_data(s);
   service.schemas = session::map_path(s.paths, "\\VELORIN\\OSA");
   return service;
 }

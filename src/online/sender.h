@@ -25,6 +25,10 @@ std::string token_request_name(std::string_view SZAMSZAM);
 std::string invoice_answer_name(std::string_view SZAMSZAM);
 std::string status_answer_name(std::string_view TRANSID);
 
+// What the requests say about the program: the software identifier ("HU",
+// the developer's first eight tax digits, "PR", CVIDA), name and version.
+SoftwareData software_data(const session::Session& s);
+
 // The program's own exchange as this session reaches it: the production or,
 // in test mode, the test address of the settings, the workstation's
 // technical user (the password only as its hash), the program's data.
