@@ -13,9 +13,9 @@
 #include "core/cp852.h"
 #include "core/process.h"
 #include "core/text.h"
-#include "online/invoice_document.h"
 #include "online/crypto.h"
 #include "online/exchange.h"
+#include "online/invoice_document.h"
 #include "online/schema_check.h"
 #include "online/service_request.h"
 #include "server.h"
@@ -129,8 +129,8 @@ void BM_SignAndEncodeSubmission(benchmark::State& state) {
   const std::string document = invoice_data_document(twenty_lines(), distillery(), year_lists());
   const RequestHeader header = new_header(std::chrono::system_clock::now());
   for (auto _ : state)
-    benchmark::DoNotOptimize(manage_invoice_request(kUser, kSoftware, header, "token", "CREATE",
-                                                    document));
+    benchmark::DoNotOptimize(
+        manage_invoice_request(kUser, kSoftware, header, "token", "CREATE", document));
 }
 BENCHMARK(BM_SignAndEncodeSubmission)->Unit(benchmark::kMicrosecond);
 

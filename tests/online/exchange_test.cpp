@@ -86,7 +86,7 @@ TEST(Exchange, SubmitsAndQueriesOverHttps) {
   sim.simulator().set_script(script);
   const SubmissionAnswers answers = submit_invoice(sim.service(), sample_invoice(), "CREATE");
   EXPECT_EQ(value(answers.token_answer, "funcCode"), "OK");
-  EXPECT_EQ(value(answers.invoice_answer, "funcCode"), "OK");
+  EXPECT_EQ(value(answers.invoice_answer, "funcCode"), "OK") << answers.invoice_answer;
   const std::string id = value(answers.invoice_answer, "transactionId");
   ASSERT_EQ(sim.simulator().transactions().size(), 1u);
   EXPECT_EQ(sim.simulator().transactions()[0].id, id);

@@ -41,8 +41,7 @@ void walk(xmlNode* node, Parsed& p) {
     const std::string text = content ? reinterpret_cast<const char*>(content) : "";
     xmlFree(content);
     p.first.emplace(name, text);
-    if (name == "invoiceOperation" && node->children != nullptr &&
-        node->children->type != XML_TEXT_NODE) {
+    if (name == "invoiceOperation" && xmlFirstElementChild(node) != nullptr) {
       Parsed item;
       walk(node->children, item);
       p.items.emplace_back(item.first["invoiceOperation"], item.first["invoiceData"]);
