@@ -83,7 +83,9 @@ void run_sender(session::Session& s, const std::string& request_lines, std::stri
   remove_file(prm);
   {
     std::ofstream out(prm, std::ios::binary | std::ios::trunc);
-    fs::permissions(prm, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    std::error_code ec;
+    fs::permissions(prm, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    ec);
     out << common_lines(s, true) << request_lines;
   }
   write_file(dir / copy, common_lines(s, false) + request_lines);
