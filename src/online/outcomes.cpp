@@ -104,8 +104,9 @@ StatusOutcome status_outcome(std::string_view answer) {
   o.message = readable(tag_value(text, "message"));
   if (o.ISTATUS == "DONE") {
     const bool warned = o.VRESULT.starts_with("WARN");
-    o.shown = {std::string(" Feldolgozva") + (warned ? ", de figyelmeztetések. " : ". "),
-               Tone::kAccepted};
+    o.shown = {
+        std::string(" Feldolgozva") + std::string(warned ? ", de figyelmeztetések. "_cp : ". "),
+        Tone::kAccepted};
     o.view_answer = warned;
   } else if (o.ISTATUS == "RECEIVED") {
     o.shown = {std::string(" Befogadva. Ellenőrzés kell."_cp), Tone::kCheck};

@@ -122,7 +122,7 @@ TEST_F(OsabaTest, ReportedQueriedAndLoggedDone) {
   EXPECT_EQ(r["KDATUM"], "2024.03.15");
   EXPECT_EQ(r["KIDO"], "10:11:12");
   EXPECT_EQ(r["EV"], "2024");
-  EXPECT_TRUE(inst.showed(" Küldés:     12"_cp));
+  EXPECT_TRUE(inst.showed("Küldés:     12"_cp));
   EXPECT_TRUE(inst.showed("Feldolgozva."_cp));
 
   // The answers are kept for the viewer, the token never; no credential
@@ -278,13 +278,15 @@ TEST_F(OsabaTest, AStornoIsSentAsStorno) {
 // left is not taken for this one's.
 TEST_F(OsabaTest, OutsideSenderKeepsNoCredentialAndNoStaleAnswer) {
   const fs::path sender = inst.installation().root / "OSA" / "fake_sender";
+  const std::string folder = XMLKNYV(s.paths).filename().string();
   {
     std::ofstream out(sender);
     out << "#!/bin/sh\ngrep -q 'password:=\"" << sim.user().password
         << "\"' \"$1\" || exit 3\n"
-           "printf 'HIBA: no route' > 'OSAXML/sz    12_tokenresponse.xml'\n"
-           "printf '<timestamp>2024-03-15T09:11:12.000Z</timestamp>' > "
-           "'OSAXML/sz    12_tokenrequest.xml'\n";
+           "printf 'HIBA: no route' > '"
+        << folder << "/sz    12_tokenresponse.xml'\n"
+        << "printf '<timestamp>2024-03-15T09:11:12.000Z</timestamp>' > '" << folder
+        << "/sz    12_tokenrequest.xml'\n";
   }
   fs::permissions(sender, fs::perms::owner_all);
   s.settings.sender = sender;
