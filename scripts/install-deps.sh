@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-liberation poppler-utils
   libcrypt-dev libxml2-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libarchive-dev zlib1g-dev
 )
 
 missing=()

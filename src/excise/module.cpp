@@ -1,5 +1,9 @@
 #include "excise/module.h"
 
+#include "excise/aheasz.h"
+#include "excise/notification.h"
+#include "excise/operator_statements.h"
+#include "excise/returns.h"
 #include "excise/statements.h"
 #include "excise/tax_payments_browse.h"
 #include "master/bongesz.h"
@@ -28,6 +32,11 @@ void register_module(session::Registry& registry) {
   registry.entry_points.set("ADOLISTA", ADOLISTA);
   registry.entry_points.set("CEFREKESZ", CEFREKESZ);
   registry.entry_points.set("SZESZKESZ", SZESZKESZ);
+  registry.entry_points.set("NAV_J22", NAV_J22);
+  registry.entry_points.set("NAV_J16", NAV_J16);
+  registry.entry_points.set("AHEASZ", AHEASZ);
+  registry.entry_points.set("KEZELO", KEZELO);
+  registry.entry_points.set("NAVBEJ", NAVBEJ);
 }
 
 }  // namespace dz::excise

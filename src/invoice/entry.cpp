@@ -14,12 +14,6 @@ using data::szamla;
 
 namespace {
 
-std::vector<std::string> vat_key_texts(const session::Session& s) {
-  std::vector<std::string> keys;
-  for (const session::VatKey& k : s.lists.vat_keys) keys.push_back(k.KAFAKULCS);
-  return keys;
-}
-
 void draw_screen(Entry& e) {
   e.s.set_context("szamla");
   master::KEP(e.s);
@@ -108,7 +102,7 @@ void start_modify_pass(Entry& e) {
 }  // namespace
 
 Entry::Entry(session::Session& session, const JobInvoice* for_job)
-    : s(session), job(for_job), totals(vat_key_texts(session)) {}
+    : s(session), job(for_job), totals(key_texts(session.lists.vat_keys)) {}
 
 void run(Entry& e) {
   draw_screen(e);

@@ -25,6 +25,7 @@ struct Entry {
   bool MODOSIT = false;   // modify pass: the invoice is gone through again before storing
   bool UJUJST = false;    // a new storno made from its original
   bool UJHELYB = false;   // a new correction made from its original
+  bool OSAHF = false;     // the invoice is reported online (built as XML and submitted)
   // Esc in the header asks "Vissza a menühöz:": in the first pass, and once
   // storing failed; otherwise it only ends the read.
   bool may_leave = true;

@@ -1,9 +1,12 @@
+#include <optional>
+
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_store.h"
+#include "online/osaxml.h"
 
 namespace dz::invoice {
 
@@ -97,6 +100,16 @@ bool confirmed(Entry& e) {
   return e.s.screen().MFEL == 1;
 }
 
+// OSAHF: invoices are reported from 2021; in test mode the user may keep
+// this one from the service.
+bool reported_online(Entry& e, int lines) {
+  if (e.s.identity.MUEV < "2021" || lines == 0) return false;
+  if (!e.s.identity.OSAT) return true;
+  e.s.screen().MFEL = 1;
+  e.s.kit.ALKERD(0, "OSA teszt küldés:"_cp, {"Igen", "Nem"});
+  return e.s.screen().MFEL == 1;
+}
+
 bool save(Entry& e) {
   if (e.CSAKNYOM) {
     // The stored invoice is printed again here (NYOMTSZ), as it is.
@@ -108,17 +121,23 @@ bool save(Entry& e) {
   if (e.UJSZAMLA) stamp_making(e);
   const InvoiceRecord record = record_of(e, lines);
   data::RecordBuffer& b = e.s.buffer();
-  const StoreResult r = store_invoice(e.s.data, record, {first_number(e), last_number(e)},
-                                      [&b](const std::string& number) {
-                                        // The invoice data document (OSAXML) is built here, under
-                                        // the number the invoice gets; one that fails its check
-                                        // stores nothing.
-                                        b.set(szamla::SZAMSZAM, number);
-                                        return true;
-                                      });
+  e.OSAHF = reported_online(e, lines);
+  // The document is made under the number the store gives the invoice, with
+  // the store's lock held; the user hears of a refusal once it is released.
+  std::optional<online::InvoiceDocument> document;
+  const StoreResult r = store_invoice(
+      e.s.data, record, {first_number(e), last_number(e)}, [&](const std::string& number) {
+        b.set(szamla::SZAMSZAM, number);
+        if (!e.OSAHF) return true;
+        document = online::build_and_store(e.s, lines, e.totals.per_key());
+        return document->stored();
+      });
   e.s.data.areas.select(szamla::kArea);
   if (r.outcome != Outcome::kStored) {
-    tell_refusal(e, r);
+    if (document && !document->stored())
+      online::tell_not_stored(e.s, *document);
+    else
+      tell_refusal(e, r);
     return false;
   }
   after_storing(e, record, r);

@@ -28,6 +28,12 @@ std::size_t bucket_of(int rate) {
 
 }  // namespace
 
+std::vector<std::string> key_texts(const std::vector<session::VatKey>& keys) {
+  std::vector<std::string> texts;
+  for (const session::VatKey& k : keys) texts.push_back(k.KAFAKULCS);
+  return texts;
+}
+
 Decimal line_value(Decimal price, Decimal quantity) {
   return (price * quantity).round(2);
 }

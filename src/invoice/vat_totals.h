@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "core/decimal.h"
+#include "session/value_lists.h"
 
 namespace dz::invoice {
+
+// The year's VAT keys as KAFAKULCS lists them, for VatTotals.
+std::vector<std::string> key_texts(const std::vector<session::VatKey>& keys);
 
 // Unit price × quantity, to two decimals.
 Decimal line_value(Decimal price, Decimal quantity);

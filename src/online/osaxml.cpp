@@ -39,35 +39,50 @@ void show(session::Session& s, std::string title, std::vector<report::PagerLine>
   screen.restore(saved);
 }
 
-void refuse(session::Session& s, const SchemaVerdict& verdict, std::string_view document,
-            std::string_view SZAMSZAM) {
-  s.kit.ALU("Hibás XML!  Így nem tárolható a számla."_cp);
-  std::vector<report::PagerLine> messages;
-  for (const std::string& message : verdict.messages) messages.push_back({message});
-  const std::string name = "sz" + std::string(SZAMSZAM) + ".xml";
-  show(s, std::string("XML ellenőrzés: "_cp) + name, std::move(messages));
-  show(s, name, report::pager_lines(document));
+}  // namespace
+
+InvoiceDocument build_and_store(const InvoiceData& invoice, const session::Company& company,
+                                const session::ValueLists& lists, const DocumentCheck& check,
+                                const fs::path& folder) {
+  InvoiceDocument d;
+  d.SZAMSZAM = invoice.SZAMSZAM;
+  d.document = invoice_data_document(invoice, company, lists);
+  d.verdict = check(d.document);
+  if (!d.verdict.valid) return d;
+  try {
+    store_document(folder, d.SZAMSZAM, d.document);
+  } catch (const std::system_error& e) {
+    d.error = utf8_to_cp852(e.what(), true);
+  }
+  return d;
 }
 
-}  // namespace
+InvoiceDocument build_and_store(session::Session& s, int N, std::span<const Decimal> AFAKODO) {
+  const InvoiceDocument d = build_and_store(
+      invoice_in_entry(s, N, AFAKODO), s.company, s.lists,
+      [&s](std::string_view document) { return checked(s, document); }, XMLKNYV(s.paths));
+  if (d.stored()) s.identity.TAROLXML = TAROLXML(d.SZAMSZAM);
+  return d;
+}
+
+void tell_not_stored(session::Session& s, const InvoiceDocument& d) {
+  if (!d.error.empty()) {
+    s.kit.ALU(std::string("Az XML nem tárolható: "_cp) + d.error);
+    return;
+  }
+  s.kit.ALU("Hibás XML!  Így nem tárolható a számla."_cp);
+  std::vector<report::PagerLine> messages;
+  for (const std::string& message : d.verdict.messages) messages.push_back({message});
+  const std::string name = "sz" + std::string(d.SZAMSZAM) + ".xml";
+  show(s, std::string("XML ellenőrzés: "_cp) + name, std::move(messages));
+  show(s, name, report::pager_lines(d.document));
+}
 
 bool OSAXML(session::Session& s, int N, std::span<const Decimal> AFAKODO) {
   session::CallLevel level("OSAXML");
-  const InvoiceData invoice = invoice_in_entry(s, N, AFAKODO);
-  const std::string document = invoice_data_document(invoice, s.company, s.lists);
-  const SchemaVerdict verdict = checked(s, document);
-  if (!verdict.valid) {
-    refuse(s, verdict, document, invoice.SZAMSZAM);
-    return false;
-  }
-  try {
-    store_document(XMLKNYV(s.paths), invoice.SZAMSZAM, document);
-  } catch (const std::system_error& e) {
-    s.kit.ALU(std::string("Az XML nem tárolható: "_cp) + utf8_to_cp852(e.what(), true));
-    return false;
-  }
-  s.identity.TAROLXML = TAROLXML(invoice.SZAMSZAM);
-  return true;
+  const InvoiceDocument d = build_and_store(s, N, AFAKODO);
+  if (!d.stored()) tell_not_stored(s, d);
+  return d.stored();
 }
 
 }  // namespace dz::online

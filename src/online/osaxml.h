@@ -3,9 +3,14 @@
 // invoice, which saves nothing when this fails.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <span>
+#include <string>
 
 #include "core/decimal.h"
+#include "online/invoice_data.h"
+#include "online/schema_check.h"
 #include "session/session.h"
 
 namespace dz::online {
@@ -23,5 +28,31 @@ namespace dz::online {
 //
 // Returns whether the document is valid and stored (XMLHIBA is the opposite).
 bool OSAXML(session::Session& s, int N, std::span<const Decimal> AFAKODO);
+
+// What became of an invoice's document.
+struct InvoiceDocument {
+  std::string SZAMSZAM;
+  std::string document;
+  SchemaVerdict verdict;  // the check's verdict; valid for a document stored
+  std::string error;      // why a valid document could not be stored
+  bool stored() const { return verdict.valid && error.empty(); }
+};
+
+// OSAXML in two halves, for invoice entry, which builds the document under
+// the lock that gives the invoice its number and tells the user only once
+// the lock is given back: the first says nothing, the second tells why a
+// document was not stored.
+InvoiceDocument build_and_store(session::Session& s, int N, std::span<const Decimal> AFAKODO);
+void tell_not_stored(session::Session& s, const InvoiceDocument& d);
+
+// A document's check: the schemas' verdict on its bytes.
+using DocumentCheck = std::function<SchemaVerdict(std::string_view document)>;
+
+// The document of `invoice` built, checked with `check` and, when valid,
+// stored in `folder` (XMLKNYV); what the session's build does without a
+// session, for invoices stored outside invoice entry.
+InvoiceDocument build_and_store(const InvoiceData& invoice, const session::Company& company,
+                                const session::ValueLists& lists, const DocumentCheck& check,
+                                const std::filesystem::path& folder);
 
 }  // namespace dz::online

@@ -2,9 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/uri.h>
-#include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
-#include <libxml/xmlversion.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,18 +12,13 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "online/invoice_document.h"
+#include "report/xml_messages.h"
 
 namespace dz::online {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-#if LIBXML_VERSION >= 21200
-using ErrorPtr = const xmlError*;
-#else
-using ErrorPtr = xmlErrorPtr;
-#endif
 
 constexpr std::pair<const char*, const char*> kSchemaFiles[] = {
     {kCommonNamespace, "common.xsd"},
@@ -45,48 +38,6 @@ std::string driver_schema() {
         std::string("  <xs:import namespace=\"") + space + "\" schemaLocation=\"" + file + "\"/>\n";
   return text + "</xs:schema>\n";
 }
-
-// A message of the library on one line, its namespaces left out of the
-// names it quotes ("{http://...}lineNetAmount" becomes "lineNetAmount"), so
-// that what matters fits on the screen.
-std::string one_line(std::string_view message) {
-  std::string line;
-  for (std::size_t at = 0; at < message.size();) {
-    const std::size_t close = message.find('}', at);
-    if (message.substr(at, 5) == "{http" && close != std::string_view::npos) {
-      at = close + 1;
-      continue;
-    }
-    if (message[at] != '\n') line += message[at];
-    ++at;
-  }
-  return std::string(trim(line));
-}
-
-// Collects every message libxml2 raises while it lives, instead of letting
-// the library write them over the screen.
-class Messages {
- public:
-  Messages() { xmlSetStructuredErrorFunc(this, &Messages::add); }
-  ~Messages() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
-  Messages(const Messages&) = delete;
-  Messages& operator=(const Messages&) = delete;
-
-  // UTF-8, each "file line. sor: message".
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  static void add(void* self, ErrorPtr error) {
-    if (error == nullptr || error->message == nullptr) return;
-    std::string line;
-    if (error->file != nullptr) line += fs::path(error->file).filename().string() + " ";
-    if (error->line > 0) line += std::to_string(error->line) + ". sor: ";
-    line += one_line(error->message);
-    static_cast<Messages*>(self)->lines_.push_back(std::move(line));
-  }
-
-  std::vector<std::string> lines_;
-};
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -126,7 +77,7 @@ struct InvoiceSchemas::Handles {
 
 InvoiceSchemas::InvoiceSchemas(const fs::path& dir) : handles_(std::make_unique<Handles>()) {
   require_files(dir);
-  Messages messages;
+  report::XmlMessages messages;
   const std::string driver = driver_schema();
   xmlChar* base = xmlPathToURI(BAD_CAST(dir / "driver.xsd").c_str());
   xmlDocPtr doc = xmlReadMemory(driver.data(), static_cast<int>(driver.size()),
@@ -143,7 +94,7 @@ InvoiceSchemas::InvoiceSchemas(const fs::path& dir) : handles_(std::make_unique<
 InvoiceSchemas::~InvoiceSchemas() = default;
 
 SchemaVerdict InvoiceSchemas::check(std::string_view document) const {
-  Messages messages;
+  report::XmlMessages messages;
   SchemaVerdict verdict;
   xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr,
                                 nullptr, XML_PARSE_NONET);

@@ -5,12 +5,14 @@
 #include "data/access.h"
 #include "data/record_ops.h"
 #include "data/tables.h"
+#include "invoice/job_invoice.h"
 #include "master/record_form.h"
 #include "register/calculation_printout.h"
 #include "register/certificate.h"
 #include "register/document_numbers.h"
 #include "register/job_layout.h"
 #include "register/job_state.h"
+#include "register/locked_write.h"
 #include "register/mash_receipt.h"
 #include "ui/form.h"
 
@@ -140,7 +142,36 @@ class JobForm {
     else if (!trim(s_.buffer()[divavo::SZAMSZAM]).empty())
       s_.kit.ALU("Már volt számlakészítés!"_cp);
     else
-      s_.kit.ALU(session::kNotAvailable);
+      make_invoice();
+  }
+
+  invoice::JobInvoice job_invoice() const {
+    const data::RecordBuffer& b = s_.buffer();
+    invoice::JobInvoice job;
+    job.certificate = b[divavo::SZARMIG];
+    job.certified = b[divavo::SZARMDAT];
+    job.customer = b[divavo::VSZKOD];
+    job.still = b[divavo::UST1];
+    job.litres = b[divavo::KI_L1] + b[divavo::KI_L2];
+    job.hlf = b[divavo::KI_HLF1] + b[divavo::KI_HLF2];
+    job.spirit_tax = b[divavo::SZESZADO];
+    return job;
+  }
+
+  // Invoice entry works in the buffer's fields that the invoice shares with
+  // the job, so the job is read back before its invoice number is put in.
+  void make_invoice() {
+    const term::ScreenArea screen = s_.kit.screen().save();
+    const std::optional<std::string> number = invoice::invoice_for_job(s_, job_invoice());
+    s_.set_context("divavo");
+    data::BEOLV(s_.data);
+    const std::string SZAMSZAM = number.value_or(std::string(divavo::SZAMSZAM.width, ' '));
+    s_.buffer().set(divavo::SZAMSZAM, SZAMSZAM);
+    write_locked(s_, divavo::kArea,
+                 [&](xbase::Table&) { table_.put(divavo::SZAMSZAM.name, xbase::Value(SZAMSZAM)); });
+    s_.kit.screen().restore(screen);
+    ui::Form shown(s_.kit, "FOZNAPLO");
+    job_fields(s_, shown);  // the fields again, the invoice number with them
   }
 
   void certificate() {

@@ -25,7 +25,7 @@ class XmlWriter {
   void attribute(std::string_view name, std::string_view value);
   // An element holding the text `value`.
   void element(std::string_view name, std::string_view value);
-  // Text inside the element just started, after its attributes.
+  // Text inside the element started last (after its attributes).
   void text(std::string_view value);
 
   // Closes what is still open; the document's bytes (UTF-8).

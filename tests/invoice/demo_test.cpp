@@ -1,9 +1,14 @@
 // The demo year's invoices, stored as invoice entry stores them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/text.h"
 #include "data/field_text.h"
+#include "online/schema_check.h"
+#include "session/paths.h"
 #include "setup/setup.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "xbase/table.h"
 
@@ -29,6 +34,7 @@ TEST(DemoInvoices, TheDemoYearHasItsInvoicesWithTheirLines) {
   o.root = temp.path() / "root";
   o.year = 2024;
   o.demo_invoices = true;
+  o.schemas_from = std::filesystem::path(std::getenv("DUREZEZI_SHARED")) / "schemas" / "osa";
   const setup::Installation inst = setup::create_installation(o);
 
   EXPECT_EQ(rows(inst.year / "szamla.dbf", {"SZAMSZAM", "TIPUS", "HSBSZAM", "VEGOSSZ"}),
@@ -41,6 +47,18 @@ TEST(DemoInvoices, TheDemoYearHasItsInvoicesWithTheirLines) {
   EXPECT_EQ(lines[4], "A00003 02 18.000");
   EXPECT_EQ(lines[5], "A00003 50 1.000");
   EXPECT_EQ(lines[8], "A00006 01 -24.000");
+
+  // Each carries its invoice data document, which the schemas accept.
+  for (int n = 1; n <= 6; ++n) {
+    const std::filesystem::path xml =
+        session::find_path(inst.year, "OSAXML\\szA0000" + std::to_string(n) + ".xml");
+    const online::SchemaVerdict verdict =
+        online::check_with_schemas(inst.root / "OSA", testing::read_bytes(xml));
+    EXPECT_TRUE(verdict.valid) << xml << ": " << verdict.messages.size() << " messages";
+  }
+  EXPECT_NE(testing::read_bytes(session::find_path(inst.year, "OSAXML\\szA00006.xml"))
+                .find("<originalInvoiceNumber>A00001</originalInvoiceNumber>"),
+            std::string::npos);
 }
 
 }  // namespace

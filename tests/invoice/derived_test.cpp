@@ -2,6 +2,7 @@
 // reopened for change in a service session.
 #include "invoice/bizony.h"
 #include "invoice_test.h"
+#include "session/paths.h"
 
 namespace dz::invoice {
 namespace {
@@ -30,15 +31,23 @@ class DerivedTest : public InvoiceTest {
                {"AR", number("100")},
                {"CIKKNEV", text(code)}});
   }
-  // A new invoice of `type` made from invoice 123, gone through as it came.
+  // A new invoice of `type` made from invoice 123, gone through as it came
+  // but for the performance date, which a derived invoice leaves blank.
   void derived(std::string_view kind) {
     start(kind);
     type("123");
     type_keys({key::kEnter, key::kEnter});  // the original, its notice
-    header();
+    header_with_performance_date();
     same_line();
     same_line();
     confirm();
+  }
+  // Month, customer, payment mode and reference as they are, the
+  // performance date typed.
+  void header_with_performance_date() {
+    type_keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+    type("20240315");
+    type_keys({key::kPgDn});
   }
 };
 
@@ -55,7 +64,7 @@ TEST_F(DerivedTest, AStornoNegatesQuantitiesAndSpiritTaxACorrectionKeepsThem) {
   EXPECT_EQ(invoice_field("A00001", "VSZKOD"), "1002");
   EXPECT_EQ(invoice_field("A00001", "ESEDAT"), "20240330");
   EXPECT_EQ(invoice_field("A00001", "KIBDAT"), "20240315");
-  EXPECT_EQ(invoice_field("A00001", "TELJDAT"), "");
+  EXPECT_EQ(invoice_field("A00001", "TELJDAT"), "20240315");
   EXPECT_EQ(invoice_field("A00001", "SZADO"), "-500.00");
   EXPECT_EQ(lines_of("A00001"), texts({"01 -5.00 100.0000 01", "10 -2.00 100.0000 10"}));
   EXPECT_EQ(lines_of("123"), texts({"01 5.00 100.0000 01", "10 2.00 100.0000 10"}));
@@ -63,6 +72,30 @@ TEST_F(DerivedTest, AStornoNegatesQuantitiesAndSpiritTaxACorrectionKeepsThem) {
   EXPECT_EQ(invoice_field("A00002", "TIPUS"), "VH");
   EXPECT_EQ(invoice_field("A00002", "SZADO"), "500.00");
   EXPECT_EQ(lines_of("A00002"), texts({"01 5.00 100.0000 01", "10 2.00 100.0000 10"}));
+}
+
+TEST_F(DerivedTest, AStornoWhoseDocumentTheSchemasRefuseIsStoredOnlyOnceMended) {
+  original();
+  start("VU");
+  type("123");
+  type_keys({key::kEnter, key::kEnter});
+  header();  // the performance date left blank
+  same_line();
+  same_line();
+  confirm();
+  type_keys({key::kEnter, key::kEsc, key::kEsc});  // the message, the validator's, the document
+  header_with_performance_date();                  // the modify pass
+  same_line();
+  same_line();
+  confirm();
+  leave();
+  BIZONY(s);
+
+  EXPECT_TRUE(showed("Hibás XML!  Így nem tárolható a számla."_cp));
+  EXPECT_EQ(live_records(s, "szamla"), 2u);
+  EXPECT_EQ(invoice_field("A00001", "TELJDAT"), "20240315");
+  EXPECT_TRUE(std::filesystem::exists(
+      session::find_path(inst.installation().year, "OSAXML\\szA00001.xml")));
 }
 
 TEST_F(DerivedTest, ASecondStornoOfTheSameInvoiceIsRefused) {

@@ -166,6 +166,34 @@ TEST_F(JobFormTest, ActionsRefuseASecondInvoiceAndChangesAfterPrinting) {
   EXPECT_EQ(stored("BF00003", "VRZ"), "V02. 02");
 }
 
+TEST_F(JobFormTest, TheJobsInvoiceIsMadeOnceAndItsNumberKeptWithTheJob) {
+  const auto figure = [](std::string_view n) { return xbase::Value(*Decimal::parse(n)); };
+  job("BF00001", {{"SZARMIG", text("SZ000007")},
+                  {"SZARMDAT", date("2024.03.20")},
+                  {"UST1", text("2")},
+                  {"KI_L1", figure("10.5")},
+                  {"KI_L2", figure("2")},
+                  {"KI_HLF1", figure("5.3")},
+                  {"KI_HLF2", figure("1")},
+                  {"SZESZADO", number(8403)}});
+  type({key::kLeft, key::kLeft, key::kLeft, key::kEnter});  // "Főz.számla"
+  type({key::kEnter, key::kEnter, key::kEnter});            // type and number as proposed
+  type({key::kEnter, key::kEnter, key::kPgDn});             // the header as filled
+  for (int line = 0; line < 2; ++line) type({key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  type({key::kEnter, key::kLeft, key::kEnter, key::kCtrlW});  // "Jó:" Igen, the remark kept
+  type({key::kLeft, key::kLeft, key::kLeft, key::kEnter, key::kEnter});  // again, refused
+  type({key::kEnter});                                                   // "Vissza"
+  FOZNAPLO(s, JobMode::kView, 3);
+
+  EXPECT_EQ(stored("BF00001", "SZAMSZAM"), "A00001");
+  EXPECT_EQ(s.buffer()[divavo::SZAMSZAM], "A00001");
+  EXPECT_EQ(s.buffer()[divavo::AVBIZSZAM], "BF00001     ");
+  EXPECT_EQ(field_where(s, "szamla", "SZAMSZAM", "A00001", "HIVBIZ"), "SZ000007");
+  EXPECT_EQ(field_where(s, "szamla", "SZAMSZAM", "A00001", "VSZKOD"), "1001");
+  EXPECT_TRUE(showed("Már volt számlakészítés!"_cp));
+  EXPECT_EQ(s.menu.AKTALL, "divavo");
+}
+
 TEST_F(JobFormTest, CtrlTDeletesOnlyTheLastJobWhileItIsEmpty) {
   job("BF00001");
   job("BF00002", {{"CEFL1", number(0)}});

@@ -346,6 +346,8 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
   // The schemas the build puts beside the programs.
   fs::create_directory(bin / "schemas");
   std::ofstream(bin / "schemas" / "invoiceData.xsd") << "<xs:schema/>";
+  fs::create_directory(bin / "schemas" / "aea2013");
+  std::ofstream(bin / "schemas" / "aea2013" / "szamla.xsd") << "<xs:schema/>";
 
   Options options;
   options.root = tmp.path() / "root";
@@ -363,6 +365,9 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
   for (const fs::path& program : {done.root / "kpw", done.root / "OSA" / "osa3"})
     EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
   EXPECT_TRUE(fs::is_regular_file(done.root / "OSA" / "invoiceData.xsd"));
+  // The tax-audit export's schema in a folder of its own, not among the sender's.
+  EXPECT_TRUE(fs::is_regular_file(done.root / "AEA" / "szamla.xsd"));
+  EXPECT_FALSE(fs::exists(done.root / "OSA" / "szamla.xsd"));
 
   // Without demo data the masters hold just what the program needs.
   EXPECT_EQ(open(done.year / "vevo.dbf")->record_count(), 0u);
@@ -380,7 +385,8 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
        {+[](Options& o) { o.year = 1800; },
         +[](Options& o) { o.company_name = std::string(31, 'x'); },
         +[](Options& o) { o.access_code = "short"; }, +[](Options& o) { o.right_code = "x"; },
-        +[](Options& o) { o.schemas_from = "/nonexistent/schemas"; }}) {
+        +[](Options& o) { o.schemas_from = "/nonexistent/schemas"; },
+        +[](Options& o) { o.audit_schemas_from = "/nonexistent/schemas"; }}) {
     Options wrong;
     wrong.root = tmp.path() / "new";
     bad(wrong);

@@ -33,6 +33,7 @@ class InstalledSession {
     bool large_screen = false;
     std::string right_code = "2";  // of workstation "01"
     bool demo_data = true;
+    bool demo_invoices = false;  // with the demo data: the invoices of the year
   };
 
   InstalledSession() : InstalledSession(Options()) {}
@@ -46,8 +47,11 @@ class InstalledSession {
     o.right_code = options.right_code;
     o.demo_data = options.demo_data;
     // The schemas that the set-up tool installs from beside itself.
-    if (const char* shared = std::getenv("DUREZEZI_SHARED"))
+    if (const char* shared = std::getenv("DUREZEZI_SHARED")) {
       o.schemas_from = std::filesystem::path(shared) / "schemas" / "osa";
+      o.audit_schemas_from = std::filesystem::path(shared) / "schemas" / "aea2013";
+    }
+    o.demo_invoices = options.demo_invoices;
     inst_ = setup::create_installation(o);
     if (options.large_screen) {
       setup::WorkstationValues large;

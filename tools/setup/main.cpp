@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "setup/archive_commands.h"
 #include "setup/setup.h"
 #include "setup/workstations.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kHelp = R"(durezezi-setup: set up a new durezezi installat
 
 Usage:
   durezezi-setup ROOT [--year YYYY] [--company NAME] [--access-code CODE]
-                      [--schemas DIR] [--empty]
+                      [--schemas DIR] [--audit-schemas DIR] [--empty]
 
 Creates ROOT (which must not exist, or be an empty directory) with:
   durezezi.ini      the settings, every key at its default, commented
@@ -35,6 +36,7 @@ Creates ROOT (which must not exist, or be an empty directory) with:
   afakod.dbf        the VAT codes with their online-invoice case codes
   irszam.dbf, kozterj.dbf   post codes and kinds of public place (not with --empty)
   OSA/              the sender's directory, with the authority's schemas
+  AEA/              the authority's schema of the tax-audit export
   DIVAVO/bfoceg.dbf the company, DIVAVO/osalog.dbf and mentes.dbf
   DIVAVO/<dir>/<year>/      every table of the business year with the
                     invoice items 01, 02, 50 and the constants of the year,
@@ -63,6 +65,9 @@ Options:
                       "-" reads it from the first line of standard input.
   --schemas DIR       copy the authority's *.xsd files from DIR into OSA/
                       (default: the schemas the build put beside this program)
+  --audit-schemas DIR copy the tax-audit export's schema (*.xsd) from DIR
+                      into AEA/ (default: the one the build put beside this
+                      program, in schemas/aea2013)
   --empty             no demo data
 
 Workstation values:
@@ -242,6 +247,8 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
       if (options.access_code.size() != 8) throw UsageError("the access code has 8 characters");
     } else if (arg == "--schemas") {
       options.schemas_from = fs::path(value());
+    } else if (arg == "--audit-schemas") {
+      options.audit_schemas_from = fs::path(value());
     } else if (arg == "--empty") {
       options.demo_data = false;
     } else if (arg.starts_with("-") && arg != "-") {
@@ -262,8 +269,9 @@ int main(int argc, char** argv) {
   bool help = false;
   dz::setup::Options options;
   std::optional<WorkstationCommand> workstation_command;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const std::optional<int> status = dz::setup::run_archive_command(args)) return *status;
   try {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
     workstation_command = parse_workstation_command(args);
     if (!workstation_command) options = parse(args, help);
   } catch (const UsageError& e) {
@@ -272,7 +280,7 @@ int main(int argc, char** argv) {
   }
   if (workstation_command) return run_workstation_command(*workstation_command);
   if (help) {
-    std::cout << kHelp;
+    std::cout << kHelp << dz::setup::kArchiveHelp;
     return kOk;
   }
   options.programs_from = own_folder(argv[0]);

@@ -83,6 +83,8 @@ Checked check(const Options& o) {
     throw SetupError("the access code has 8 characters");
   if (!o.schemas_from.empty() && !fs::is_directory(o.schemas_from))
     throw SetupError(o.schemas_from.string() + ": no such folder of schemas");
+  if (!o.audit_schemas_from.empty() && !fs::is_directory(o.audit_schemas_from))
+    throw SetupError(o.audit_schemas_from.string() + ": no such folder of schemas");
   return c;
 }
 
@@ -130,10 +132,11 @@ std::vector<std::string> install_programs(const fs::path& staging,
   return installed;
 }
 
-// The schemas as given, or else the ones the build put beside the programs.
-fs::path schemas_source(const Options& o) {
-  if (!o.schemas_from.empty() || o.programs_from.empty()) return o.schemas_from;
-  const fs::path beside = o.programs_from / "schemas";
+// The schemas as given, or else the ones the build put beside the programs
+// (in `folder` of their schemas).
+fs::path schemas_source(const fs::path& given, const Options& o, const fs::path& folder) {
+  if (!given.empty() || o.programs_from.empty()) return given;
+  const fs::path beside = o.programs_from / "schemas" / folder;
   return fs::is_directory(beside) ? beside : fs::path();
 }
 
@@ -159,7 +162,10 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
 
   const fs::path osa = staging / "OSA";
   fs::create_directory(osa);
-  copy_schemas(osa, schemas_source(o));
+  copy_schemas(osa, schemas_source(o.schemas_from, o, {}));
+  const fs::path aea = staging / "AEA";
+  fs::create_directory(aea);
+  copy_schemas(aea, schemas_source(o.audit_schemas_from, o, "aea2013"));
 
   const fs::path program = staging / session::kProgramDirName;
   fs::create_directory(program);
@@ -175,7 +181,13 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
     write_customers(year);
     write_mash_kinds(year);
     write_demo_jobs(year, c.year);
-    if (o.demo_invoices) invoice::store_demo_invoices(year, c.year);
+    if (o.demo_invoices) {
+      session::Paths paths;
+      paths.root = staging;
+      paths.program = program;
+      paths.year = year;
+      invoice::store_demo_invoices(paths, c.year, osa);
+    }
   }
   return install_programs(staging, settings, o.programs_from);
 }

@@ -45,6 +45,11 @@ struct Options {
   // them. Empty: the folder `schemas` beside the built programs, where the
   // build puts them; none copied when there is none.
   std::filesystem::path schemas_from;
+  // A folder with the authority's schema of the tax-audit export
+  // (szamla.xsd), copied into AEA/, where every export is checked against it.
+  // Empty: the folder `schemas/aea2013` beside the built programs; none
+  // copied when there is none.
+  std::filesystem::path audit_schemas_from;
   // Customers, mash kinds and sample data; without it the masters hold only
   // what the program needs (the items "01", "02", "50" and the constants).
   bool demo_data = true;

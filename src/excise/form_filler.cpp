@@ -1,0 +1,122 @@
+#include "excise/form_filler.h"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "core/cp852.h"
+#include "core/file_names.h"
+#include "core/process.h"
+#include "core/text.h"
+#include "report/routing.h"
+#include "session/session_error.h"
+
+namespace dz::excise {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kPathStart = 16;
+constexpr std::size_t kPathLength = 100;
+
+void explain(session::Session& s) {
+  const ui::KitState& v = s.screen();
+  term::Screen& screen = s.kit.screen();
+  const term::Attr heading = screen.standard();
+  const term::Attr line = term::ColorSet::parse("w/n").standard();
+  screen.clear(2, 0, v.MXS - 1, v.MXO);
+  screen.write(3, 2, "ÁNYK program indítás"_cp, heading);
+  screen.write(6, 2, "Import", heading);
+  screen.write(12, 2, "Kilépés"_cp, heading);
+  static constexpr std::pair<int, std::string_view> kLines[] = {
+      {7, " az XML beolvásása után a számított mezők automatikusan újraszámítódnak és"_cp},
+      {8, " a nyomtatvány automatikusan mentésre kerül."_cp},
+      {9, " (A felesleges nyomtatványok az ÁNYK - Szervíz - Fájlműveletek a mentés"_cp},
+      {10, " könyvtárban - Másolás a mentés könyvtárból menüpontnál törölhetök.)"_cp},
+      {13, " Kilépés ÁNYK indítása nélkül."_cp},
+  };
+  for (const auto& [row, text] : kLines) screen.write(row, 2, text, line);
+}
+
+std::optional<std::string> read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// The starter as the path file names it; nullopt (the user told why) when
+// it cannot be found that way.
+std::optional<fs::path> starter_of_path_file(session::Session& s) {
+  const fs::path file = session::map_path(s.paths, "\\velorin\\" + std::string(kPathFileName));
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    s.kit.screen().write(s.screen().MXS - 1, 0,
+                         "Az abevjavapath.cfg fájlt a \\VELORIN mappába kell másolni."_cp);
+    s.kit.ALU("A fájl fellelési helye: ÁNYK - Szervíz - Névjegy"_cp);
+    return std::nullopt;
+  }
+  const std::optional<std::string> bytes = read_file(file);
+  const std::optional<fs::path> dir = bytes ? form_filler_directory(*bytes) : std::nullopt;
+  if (!dir) {
+    s.kit.ALU("Nem sikerült megnyitni!"_cp);
+    return std::nullopt;
+  }
+  return resolve_file_name(s.paths.root / *dir / std::string(kStarterName));
+}
+
+std::optional<fs::path> starter(session::Session& s) {
+  if (!s.settings.form_filler.empty())
+    return session::Settings::program_file(s.paths.root, s.settings.form_filler);
+  return starter_of_path_file(s);
+}
+
+void start_form_filler(session::Session& s, const fs::path& file) {
+  const std::optional<fs::path> program = starter(s);
+  if (!program) return;
+  ProcessOptions options;
+  options.program = *program;
+  options.args = {import_argument(fs::absolute(file))};
+  options.working_dir = program->parent_path();
+  term::Console& console = s.kit.console();
+  options.hand_over = [&console] { console.suspend(); };
+  options.take_back = [&console] { console.resume(); };
+  const ProcessResult result = run_process(options);
+  if (!result.ok()) s.kit.ALU(report::program_failure_message(*program, result));
+}
+
+}  // namespace
+
+std::optional<fs::path> form_filler_directory(std::string_view path_file) {
+  if (path_file.size() <= kPathStart) return std::nullopt;
+  std::string_view line = path_file.substr(kPathStart, kPathLength);
+  line = line.substr(0, line.find_first_of("\r\n"));
+  line = trim_right(line);
+  if (line.size() >= 2 && line[1] == ':' && ((line[0] | 0x20) >= 'a' && (line[0] | 0x20) <= 'z'))
+    line.remove_prefix(2);
+  if (line.empty()) return std::nullopt;
+  std::string dir(line);
+  for (char& c : dir)
+    if (c == '\\') c = '/';
+  return fs::path(dir);
+}
+
+std::string import_argument(const fs::path& file) {
+  return "cmd:file.import " + file.string();
+}
+
+void ANYK_IND(session::Session& s, const fs::path& file) {
+  session::CallLevel level("ANYK_IND");
+  ui::KitState& v = s.screen();
+  term::Screen& screen = s.kit.screen();
+  const term::ScreenArea saved = screen.save();
+  explain(s);
+  v.MFEL = 1;
+  s.kit.ALKERD(0, "ÁNYK-ba:"_cp, {"Import", "Kilépés"_cp});
+  if (v.MFEL == 1) start_form_filler(s, file);
+  screen.restore(saved);
+}
+
+}  // namespace dz::excise
