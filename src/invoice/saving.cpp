@@ -6,6 +6,7 @@
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_store.h"
+#include "online/osaba.h"
 #include "online/osaxml.h"
 
 namespace dz::invoice {
@@ -141,7 +142,8 @@ bool save(Entry& e) {
     return false;
   }
   after_storing(e, record, r);
-  // The stored invoice is reported (OSABA) and printed (NYOMTSZ) here.
+  if (e.OSAHF) online::OSABA(e.s);
+  // The stored invoice is printed (NYOMTSZ) here.
   return true;
 }
 

@@ -49,16 +49,7 @@ constexpr int kCountdownKeys = 10;
 class OsabaTest : public ::testing::Test {
  protected:
   OsabaTest() {
-    s.settings.online_url = sim.endpoint().base_url;
-    s.settings.online_ca_file = sim.endpoint().ca_file;
-    s.settings.online_timeout = 5;
-    s.identity.OSAT = false;
-    s.company.CEGADO = sim.user().tax_number + "213";
-    data::RecordBuffer& b = s.buffer();
-    b.set("XLOGIN", xbase::Value(pad_right(sim.user().login, 15)));
-    b.set("XPASSWORD", xbase::Value(pad_right(sim.user().password, 50)));
-    b.set("XXMLKULCS", xbase::Value(pad_right(sim.user().signing_key, 50)));
-    b.set("XTECHKULCS", xbase::Value(pad_right(sim.user().exchange_key, 50)));
+    dz::testing::use_simulator(s, sim);
     invoice("    12", "V ");
   }
 

@@ -15,6 +15,7 @@
 #include "online/crypto.h"
 #include "online/exchange.h"
 #include "server.h"
+#include "session/session.h"
 #include "simulator.h"
 #include "support/temp_dir.h"
 
@@ -93,5 +94,20 @@ class SimulatedService {
   std::thread thread_;
   online::Endpoint endpoint_;
 };
+
+// Points the session's reporting at `sim` with its technical user in the
+// workstation's record buffer, outside test mode.
+inline void use_simulator(session::Session& s, const SimulatedService& sim) {
+  s.settings.online_url = sim.endpoint().base_url;
+  s.settings.online_ca_file = sim.endpoint().ca_file;
+  s.settings.online_timeout = 5;
+  s.identity.OSAT = false;
+  s.company.CEGADO = sim.user().tax_number + "213";
+  data::RecordBuffer& b = s.buffer();
+  b.set("XLOGIN", xbase::Value(sim.user().login));
+  b.set("XPASSWORD", xbase::Value(sim.user().password));
+  b.set("XXMLKULCS", xbase::Value(sim.user().signing_key));
+  b.set("XTECHKULCS", xbase::Value(sim.user().exchange_key));
+}
 
 }  // namespace dz::testing
