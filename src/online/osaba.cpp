@@ -81,6 +81,19 @@ std::string buffer_text(const session::Session& s, std::string_view name) {
   return s.buffer().has(name) ? s.buffer().text(name) : std::string();
 }
 
+// The program's own exchange needs the workstation's technical user.
+bool without_technical_user(const session::Session& s) {
+  return s.settings.sender.empty() && trim(buffer_text(s, "XLOGIN")).empty();
+}
+
+// A text on the message row that stays until the next screen covers it.
+void note(session::Session& s, std::string_view text) {
+  const ui::KitState& v = s.screen();
+  s.kit.screen().clear(v.MXS, 0, v.MXS, v.MXO);
+  s.kit.screen().write(v.MXS, 0, text, v.SZINHIBA.set.standard());
+  s.kit.console().refresh();
+}
+
 // Selects the work area that was current when it was made, when it ends.
 class KeepArea {
  public:
@@ -109,15 +122,22 @@ void OSABA(session::Session& s) {
     return;
   }
   const bool storno = TIPUS.back() == 'U';
-  announce(s, " Küldés: "_cp, SZAMSZAM);
   Attempt attempt{SZAMSZAM,
                   TIPUS.substr(1, 1),
                   buffer_text(s, "XKDAT"),
                   buffer_text(s, "XKTIM"),
                   s.identity.MUEV,
                   {}};
-  attempt.outcome = submission_outcome(send_invoice(s, SZAMSZAM, storno), s.identity.ISMETSZ);
-  tell(s, attempt.outcome.shown, 0);
+  if (without_technical_user(s)) {
+    // Nothing to ask the service with: the attempt is logged as not sent,
+    // for a resend once the workstation has its user, and said on the row.
+    attempt.outcome.message = std::string("Nincs NAV technikai felhasználó!"_cp);
+    note(s, attempt.outcome.message + s.identity.ISMETSZ);
+  } else {
+    announce(s, " Küldés: "_cp, SZAMSZAM);
+    attempt.outcome = submission_outcome(send_invoice(s, SZAMSZAM, storno), s.identity.ISMETSZ);
+    tell(s, attempt.outcome.shown, 0);
+  }
   if (!append_attempt(s, attempt)) {
     // Without its own record a status query would write into another one.
     s.kit.ALU(s.fixed.MATAT);

@@ -254,6 +254,19 @@ TEST_F(OsabaTest, AnInvoiceTakenByTheServiceIsNotSentAgain) {
   EXPECT_TRUE(inst.showed("Nincs küldés"_cp));
 }
 
+// A workstation without its technical user asks nobody and waits for no
+// key: the attempt is logged as not sent, to be sent again later.
+TEST_F(OsabaTest, WithoutTechnicalUserTheAttemptIsLoggedNotSent) {
+  s.buffer().set("XLOGIN", xbase::Value(std::string(15, ' ')));
+  OSABA(s);
+  const std::vector<LogRow> rows = log();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["VMESSAGE"], "Nincs NAV technikai felhasználó!"_cp);
+  EXPECT_EQ(rows[0]["TRESP"], "");
+  EXPECT_EQ(rows[0]["ISTATUS"], "");
+  EXPECT_TRUE(sim.simulator().transactions().empty());
+}
+
 TEST_F(OsabaTest, AStornoIsSentAsStorno) {
   invoice("    13", "VU");
   keys(kCountdownKeys + 1);
