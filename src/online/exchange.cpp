@@ -44,10 +44,9 @@ std::string answer_text(const HttpAnswer& answer) {
 
 // Checks the request against the schemas, then sends it.
 std::string exchanged(const Service& service, std::string_view path, const std::string& request) {
-  const SchemaVerdict verdict = check_with_schemas(service.schemas, request);
-  if (!verdict.valid)
-    return not_reached("request refused by its schema check: " +
-                       (verdict.messages.empty() ? std::string() : verdict.messages.front()));
+  // The check's messages would quote the values, credentials among them.
+  if (!check_with_schemas(service.schemas, request).valid)
+    return not_reached("the request fails its schema check");
   return answer_text(post_xml(service.endpoint, path, request));
 }
 

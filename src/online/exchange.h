@@ -52,8 +52,8 @@ struct SubmissionAnswers {
 
 // Exchanges a token and, when the service gives one, submits the invoice
 // data document `document` as `operation` ("CREATE", "STORNO").
-// A request that fails its schema check is not sent; its answer is the
-// "HIBA" text with the check's first message.
+// A request that fails its schema check is not sent; its answer is a
+// "HIBA" text.
 SubmissionAnswers submit_invoice(const Service& service, std::string_view document,
                                  std::string_view operation);
 

@@ -126,7 +126,7 @@ TEST(Exchange, RefusalsReachTheCaller) {
   EXPECT_TRUE(sim.simulator().transactions().empty());
 }
 
-TEST(Exchange, UnreachableOrUntrustedServiceIsHiba) {
+TEST(Exchange, UnreachableUntrustedOrUnsendableIsHiba) {
   dz::testing::SimulatedService sim;
   Service untrusted = sim.service();
   untrusted.endpoint.ca_file.clear();  // the system's certificates do not know it
@@ -134,9 +134,12 @@ TEST(Exchange, UnreachableOrUntrustedServiceIsHiba) {
   plain.endpoint.base_url = "http" + plain.endpoint.base_url.substr(5);  // plain HTTP refused
   Service closed = sim.service();
   closed.endpoint.base_url = "https://127.0.0.1:1/invoiceService/v3";
-  for (const Service& service : {untrusted, plain, closed}) {
+  Service unsendable = sim.service();  // fails the schema check, so it is never sent
+  unsendable.user.login = "bad login!";
+  for (const Service& service : {untrusted, plain, closed, unsendable}) {
     const SubmissionAnswers answers = submit_invoice(service, sample_invoice(), "CREATE");
     EXPECT_TRUE(no_connection(answers.token_answer)) << answers.token_answer;
+    EXPECT_EQ(answers.token_answer.find(service.user.login), std::string::npos);
     EXPECT_EQ(answers.token_request_timestamp.size(), 24u);
     EXPECT_TRUE(answers.invoice_answer.empty());
   }
