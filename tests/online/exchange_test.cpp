@@ -145,6 +145,21 @@ TEST(Exchange, UnreachableUntrustedOrUnsendableIsHiba) {
   }
 }
 
+// An answer slower than the settings allow is no answer: nothing is sent
+// after a token that came too late.
+TEST(Exchange, AnAnswerPastTheTimeLimitIsHiba) {
+  dz::testing::SimulatedService sim;
+  navsim::Script slow;
+  slow.delay = std::chrono::milliseconds(2500);
+  sim.simulator().set_script(slow);
+  Service service = sim.service();
+  service.endpoint.timeout_seconds = 1;
+  const SubmissionAnswers answers = submit_invoice(service, sample_invoice(), "CREATE");
+  EXPECT_TRUE(no_connection(answers.token_answer)) << answers.token_answer;
+  EXPECT_TRUE(answers.invoice_answer.empty());
+  EXPECT_TRUE(sim.simulator().transactions().empty());
+}
+
 TEST(Answers, TagsTimestampsAndTokens) {
   const std::string answer =
       "<ns2:header><ns2:timestamp>2026-12-14T03:55:08.123Z</ns2:timestamp></ns2:header>"
