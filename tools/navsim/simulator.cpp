@@ -162,7 +162,12 @@ Reply gateway_page() {
 }  // namespace
 
 Simulator::Simulator(User user, std::filesystem::path schemas)
-    : user_(std::move(user)), schemas_(std::move(schemas)) {}
+    : user_(std::move(user)), schemas_(schemas) {}
+
+online::SchemaVerdict Simulator::checked(std::string_view document) {
+  std::lock_guard lock(check_mutex_);
+  return schemas_.check(document);
+}
 
 void Simulator::set_script(Script script) {
   std::lock_guard lock(mutex_);
@@ -187,7 +192,7 @@ Reply Simulator::handle(std::string_view path, std::string_view body) {
     return {404, "", "text/plain"};
   Request r{parse(body)};
   if (!r.p.well_formed) return exception_reply("INVALID_REQUEST");
-  const online::SchemaVerdict verdict = online::check_with_schemas(schemas_, body);
+  const online::SchemaVerdict verdict = checked(body);
   if (!verdict.valid) {
     std::string why;
     for (const std::string& m : verdict.messages) why += cp852_to_utf8(m) + "; ";
@@ -252,7 +257,7 @@ Reply Simulator::manage_invoice(const Request& r) {
   t.operation = r.p.items.front().first;
   try {
     t.invoice_data = online::base64_decode(r.p.items.front().second);
-    t.valid_data = online::check_with_schemas(schemas_, t.invoice_data).valid;
+    t.valid_data = checked(t.invoice_data).valid;
   } catch (const std::invalid_argument&) {
     t.valid_data = false;
   }

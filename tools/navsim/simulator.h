@@ -10,11 +10,14 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "online/schema_check.h"
 
 namespace dz::navsim {
 
@@ -67,7 +70,8 @@ struct Transaction {
 
 class Simulator {
  public:
-  // `schemas`: the folder of the authority's schemas.
+  // `schemas`: the folder of the authority's schemas. Throws
+  // std::runtime_error when they cannot be read.
   Simulator(User user, std::filesystem::path schemas);
 
   void set_script(Script script);
@@ -83,8 +87,12 @@ class Simulator {
   Reply manage_invoice(const Request& request);
   Reply transaction_status(const Request& request);
 
+  // Read once; requests of several workstations are checked one at a time.
+  online::SchemaVerdict checked(std::string_view document);
+
   User user_;
-  std::filesystem::path schemas_;
+  online::InvoiceSchemas schemas_;
+  std::mutex check_mutex_;
   mutable std::mutex mutex_;
   Script script_;
   std::set<std::string> request_ids_;
