@@ -97,7 +97,7 @@ void write_jobs(report::PagedRows& rows, const std::vector<User>& users, xbase::
 void BIZNAPLOZ(session::Session& s) {
   session::CallLevel level("BIZNAPLOZ");
   const session::Destination to = session::ANYOMKER(s.kit);
-  const std::optional<Period> period = ask_period(s);
+  const std::optional<Period> period = ask_statement_period(s);
   if (!period) return;
   const std::optional<std::vector<User>> users = read_users(s);
   if (!users) return;

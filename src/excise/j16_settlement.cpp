@@ -67,7 +67,7 @@ std::vector<CertificateRange> single_ranges(const std::vector<std::string>& numb
   return ranges;
 }
 
-FormImport j16_form(const session::Company& company, std::string_view FHADOAZ, J16Period period,
+FormImport j16_form(const session::Company& company, std::string_view FHADOAZ, Period period,
                     const std::vector<CertificateRange>& used,
                     const std::vector<CertificateRange>& cancelled) {
   FormImport form = company_form("NAV_J16", company);

@@ -10,6 +10,7 @@
 
 #include "core/date.h"
 #include "excise/form_import.h"
+#include "excise/period.h"
 #include "session/company.h"
 
 namespace dz::excise {
@@ -31,14 +32,9 @@ std::vector<CertificateRange> certificate_ranges(const std::vector<std::string>&
 // Each cancelled certificate is a range of its own.
 std::vector<CertificateRange> single_ranges(const std::vector<std::string>& numbers);
 
-struct J16Period {
-  Date first;
-  Date last;
-};
-
 // The form of the period: the header, the used ranges on sheet B and the
 // cancelled certificates on sheet C.
-FormImport j16_form(const session::Company& company, std::string_view FHADOAZ, J16Period period,
+FormImport j16_form(const session::Company& company, std::string_view FHADOAZ, Period period,
                     const std::vector<CertificateRange>& used,
                     const std::vector<CertificateRange>& cancelled);
 

@@ -13,8 +13,8 @@
 #include "data/typed_table.h"
 #include "excise/form_filler.h"
 #include "excise/j16_settlement.h"
+#include "excise/period_question.h"
 #include "excise/return_filer.h"
-#include "excise/return_questions.h"
 #include "excise/returns.h"
 #include "master/table_place.h"
 #include "register/job_record.h"
@@ -26,6 +26,9 @@
 namespace dz::excise {
 
 namespace {
+
+// "Időszak:" and two empty dates.
+constexpr PeriodQuestion kJ16Period{"Időszak:"_cp, 0, 9, 20, false, "NAV_J16"};
 
 using data::divavo;
 
@@ -39,7 +42,7 @@ struct Certificates {
 };
 
 // The printed certificates of the period, in certificate-number order.
-Certificates certificates_of(const data::DataSession& data, J16Period period) {
+Certificates certificates_of(const data::DataSession& data, Period period) {
   const data::TypedTable<divavo> t = data::area_table<divavo>(data);
   const master::TablePlace kept(t.table());
   t->set_order(kCertificateOrder);
@@ -71,7 +74,7 @@ void keep_ranges(const session::Session& s, std::string_view name,
   opened.table->commit();
 }
 
-std::string period_text(J16Period period) {
+std::string period_text(Period period) {
   return period.first.to_string() + "-" + period.last.to_string();
 }
 
@@ -82,8 +85,7 @@ void print_ranges(report::PagedRows& rows, const std::vector<CertificateRange>& 
   }
 }
 
-void print_settlement(session::Session& s, J16Period period,
-                      const std::vector<CertificateRange>& used,
+void print_settlement(session::Session& s, Period period, const std::vector<CertificateRange>& used,
                       const std::vector<CertificateRange>& cancelled) {
   const session::Destination to = session::ANYOMKER(s.kit);
   report::ListPage page;
@@ -105,7 +107,7 @@ void print_settlement(session::Session& s, J16Period period,
 
 void NAV_J16(session::Session& s) {
   session::CallLevel level("NAV_J16");
-  const std::optional<J16Period> period = ask_period(s);
+  const std::optional<Period> period = ask_period(s, kJ16Period, {});
   if (!period) return;
   const Certificates found = certificates_of(s.data, *period);
   const std::vector<CertificateRange> used = certificate_ranges(found.used, s.year.SBB);

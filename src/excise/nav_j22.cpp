@@ -10,7 +10,7 @@
 #include "excise/form_filler.h"
 #include "excise/j22_return.h"
 #include "excise/return_filer.h"
-#include "excise/return_questions.h"
+#include "excise/period_question.h"
 #include "excise/returns.h"
 #include "master/table_place.h"
 #include "register/job_record.h"

@@ -88,7 +88,7 @@ std::string restore_row(const Restore& r, const std::vector<User>& users) {
 void VISSZAT(session::Session& s) {
   session::CallLevel level("VISSZAT");
   const session::Destination to = session::ANYOMKER(s.kit);
-  const std::optional<Period> period = ask_period(s);
+  const std::optional<Period> period = ask_statement_period(s);
   if (!period) return;
   const std::optional<std::vector<User>> users = read_users(s);
   if (!users) return;

@@ -6,6 +6,7 @@
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_store.h"
+#include "invoice/nyomtsz.h"
 #include "online/osaba.h"
 #include "online/osaxml.h"
 
@@ -113,8 +114,9 @@ bool reported_online(Entry& e, int lines) {
 
 bool save(Entry& e) {
   if (e.CSAKNYOM) {
-    // The stored invoice is printed again here (NYOMTSZ), as it is.
-    e.s.kit.ALU(session::kNotAvailable);
+    // The stored invoice is printed again, as it is: printing never
+    // changes a stored document.
+    NYOMTSZ(e);
     return true;
   }
   const int lines = line_count(e);
@@ -142,8 +144,9 @@ bool save(Entry& e) {
     return false;
   }
   after_storing(e, record, r);
+  // The stored invoice is reported, then printed.
   if (e.OSAHF) online::OSABA(e.s);
-  // The stored invoice is printed (NYOMTSZ) here.
+  NYOMTSZ(e);
   return true;
 }
 

@@ -126,7 +126,7 @@ TEST_F(AheaszTest, TheDemoStornoIsACancellingInvoice) {
   const std::string document = read_bytes(file());
   EXPECT_NE(document.find("<szlatipus>4</szlatipus>"), std::string::npos);
   EXPECT_NE(document.find("<eredeti_sorszam>A00001</eredeti_sorszam>"), std::string::npos);
-  EXPECT_NE(document.find("<szladatum>2024-03-05</szladatum>\r\n      <teljdatum>2024-03-05"),
+  EXPECT_NE(document.find("<szladatum>2024-03-05</szladatum>\r\n      <teljdatum>2024-01-15"),
             std::string::npos);
 }
 

@@ -145,6 +145,7 @@ TEST_F(DerivedTest, AReopenedInvoiceChangesOnlyWhenStoredAndGoesWithItsLastLine)
   same_line();
   type_keys({key::kCtrlY, key::kEnter});  // the last line removed ends the lines
   type_keys({key::kLeft, key::kEnter, key::kCtrlW});
+  copies();
   // The last line removed: the invoice goes.
   start({}, "A00001");
   header();

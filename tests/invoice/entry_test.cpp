@@ -99,6 +99,7 @@ TEST_F(EntryTest, TwentyLinesAtMostWithTheBlockScrollingAsTheyCome) {
   for (int i = 1; i <= 20; ++i) line("10", std::to_string(i));
   type_keys({key::kEnter});  // the message
   type_keys({key::kLeft, key::kEnter, key::kCtrlW});
+  copies();
   leave();
   BIZONY(s);
 

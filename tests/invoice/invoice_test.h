@@ -61,7 +61,17 @@ class InvoiceTest : public ScenarioTest {
   // A line gone through as it is (a modify pass, a stored invoice).
   void same_line() { type_keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter}); }
   // The blank code that ends the lines, "Jó:" Igen, the remark kept.
-  void confirm() { type_keys({key::kEnter, key::kLeft, key::kEnter, key::kCtrlW}); }
+  void confirm_lines() { type_keys({key::kEnter, key::kLeft, key::kEnter, key::kCtrlW}); }
+  // "Példány:" answered with `count` copies; "0" prints nothing.
+  void copies(std::string_view count = "0") {
+    type(count);
+    type_keys({key::kEnter});
+  }
+  // An invoice with lines confirmed and stored, and no copy printed.
+  void confirm() {
+    confirm_lines();
+    copies();
+  }
   // The blank code, "Jó:" Nem.
   void refuse() { type_keys({key::kEnter, key::kEnter}); }
   // Esc on "Felvitel": back to the menu.

@@ -87,7 +87,7 @@ TEST_F(NumberingTest, PrintingAgainShowsTheInvoiceAsStoredAndWritesNothing) {
 
   start({}, "A00001");
   type_keys({key::kLeft, key::kEnter});  // "Kinyomtatás"
-  type_keys({key::kEnter});              // the printout
+  copies();                              // the printout
   start({}, "A00007");
   type_keys({key::kLeft, key::kEnter});
   type_keys({key::kEnter});  // "Nincs ilyen számla!"
@@ -98,9 +98,8 @@ TEST_F(NumberingTest, PrintingAgainShowsTheInvoiceAsStoredAndWritesNothing) {
   EXPECT_EQ(read_bytes(inst.table_file("tetel")), lines);
   EXPECT_TRUE(showed("Nincs ilyen számla!"_cp));
   const auto& waited = inst.terminal().waited();
-  const auto reprint = std::find_if(waited.begin(), waited.end(), [](const auto& shown) {
-    return shown.has(std::string(session::kNotAvailable));
-  });
+  const auto reprint = std::find_if(waited.begin(), waited.end(),
+                                    [](const auto& shown) { return shown.has("Példány:"_cp); });
   ASSERT_NE(reprint, waited.end());
   EXPECT_EQ(reprint->text(9, 0, 2), "10");
   EXPECT_EQ(reprint->text(23, 26, 9), "        0");  // nothing moved to 5 %
@@ -113,8 +112,9 @@ TEST_F(NumberingTest, ANumberTakenBeforeStoringGivesTheNextFreeOneAndSaysSo) {
   start({}, "A00001");  // no such "V " invoice, but its series holds the number
   header("1001");
   line("10", "1");
-  confirm();
+  confirm_lines();
   type_keys({key::kEnter});  // the message
+  copies();
   leave();
   BIZONY(s);
   EXPECT_TRUE(showed("A számlaszám közben foglalt lett: A00001 helyett A00002!"_cp));

@@ -60,6 +60,8 @@ TEST(InvoiceInATerminal, MakeAnInvoiceAndFindItByItsNumber) {
   t.keys("Left Enter");
   ASSERT_TRUE(t.wait_for("Számla megjegyzés")) << t.screen();
   t.keys("C-w");
+  ASSERT_TRUE(t.wait_for("Példány:")) << t.screen();
+  t.keys("0 Enter");  // no copy
   ASSERT_TRUE(t.wait_for("Vissza a menühöz")) << t.screen();
 
   // The number typed again: printed again, as stored.
