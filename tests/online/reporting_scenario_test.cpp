@@ -1,6 +1,6 @@
 // An invoice made on the invoice entry screen and confirmed is reported to
 // the simulated service, queried after the countdown and logged DONE, its
-// data document taken by the service's data schema.
+// data document taken by the service's data schema; printing comes after.
 #include <gtest/gtest.h>
 
 #include "data/tables.h"
@@ -25,9 +25,10 @@ TEST_F(ReportingScenario, ASavedInvoiceIsReportedQueriedAndLoggedDone) {
   start();
   header("1001");
   line("01", "2");
-  confirm();
+  confirm_lines();
   for (int i = 0; i < 10; ++i) type_keys({key::kEnter});  // the countdown's half seconds
-  type_keys({key::kEnter});                               // " Feldolgozva. "
+  type_keys({key::kEnter});                                // " Feldolgozva. "
+  copies();
   leave();
   BIZONY(s);
 
