@@ -5,14 +5,20 @@
 // programs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "core/cp852.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "online/crypto.h"
+#include "online/exchange.h"
 #include "online/invoice_document.h"
 #include "online/schema_check.h"
+#include "online/service_request.h"
+#include "server.h"
 
 namespace {
 
@@ -111,5 +117,42 @@ void BM_ReadSchemas(benchmark::State& state) {
   for (auto _ : state) InvoiceSchemas schemas(schema_dir());
 }
 BENCHMARK(BM_ReadSchemas)->Unit(benchmark::kMillisecond);
+
+// The submission of the same invoice, no network: the request signed, the
+// document in base64 and the envelope written (against BM_BuildDocument).
+const Credentials kUser{"durezezitest01", sha512_hex("Titok-2026"), "12345676",
+                        "ab-cdef-0123456789abcdefTESTSIGN", "TESTEXCHANGEKEY1"};
+const SoftwareData kSoftware{"HU24681353PR100101", "Durezezi", "V02.", "VELORIN Kft",
+                             "durezezi@velorin.example"};
+
+void BM_SignAndEncodeSubmission(benchmark::State& state) {
+  const std::string document = invoice_data_document(twenty_lines(), distillery(), year_lists());
+  const RequestHeader header = new_header(std::chrono::system_clock::now());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        manage_invoice_request(kUser, kSoftware, header, "token", "CREATE", document));
+}
+BENCHMARK(BM_SignAndEncodeSubmission)->Unit(benchmark::kMicrosecond);
+
+// A whole submission against the simulator on this machine (plain HTTP to
+// 127.0.0.1): token exchange, its decryption, the signed invoice, both
+// requests checked against the API schema on each side.
+void BM_SubmissionRoundTrip(benchmark::State& state) {
+  navsim::User user;
+  navsim::Simulator simulator(user, schema_dir());
+  navsim::Server server(simulator, 0);
+  std::thread serving([&server] { server.run(); });
+  server.wait_until_running();
+  Service service{{server.base_url(), {}, true, 10}, kUser, kSoftware, schema_dir()};
+  const std::string document = invoice_data_document(twenty_lines(), distillery(), year_lists());
+  for (auto _ : state) {
+    const SubmissionAnswers answers = submit_invoice(service, document, "CREATE");
+    if (answers.invoice_answer.find("transactionId") == std::string::npos)
+      state.SkipWithError("the submission was not taken");
+  }
+  server.stop();
+  serving.join();
+}
+BENCHMARK(BM_SubmissionRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace

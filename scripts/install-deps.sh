@@ -9,7 +9,8 @@ packages=(
   python3 python3-dbf
   libcairo2-dev libpango1.0-dev fonts-liberation poppler-utils
   libcrypt-dev libxml2-dev
-  libarchive-dev libssl-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libarchive-dev zlib1g-dev
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_store.h"
 #include "invoice/nyomtsz.h"
+#include "online/osaba.h"
 #include "online/osaxml.h"
 
 namespace dz::invoice {
@@ -143,7 +144,8 @@ bool save(Entry& e) {
     return false;
   }
   after_storing(e, record, r);
-  // The stored invoice is reported (OSABA) and printed (NYOMTSZ) here.
+  // The stored invoice is reported, then printed.
+  if (e.OSAHF) online::OSABA(e.s);
   NYOMTSZ(e);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -135,6 +136,33 @@ std::string crypt_hash(std::string_view value) {
   return std::string(value);
 }
 
+// An address of the service: "https://" or, for a simulator on this
+// machine, "http://", with a host after it.
+std::string service_url(std::string_view value) {
+  const bool https = value.starts_with("https://") && value.size() > 8;
+  const bool http = value.starts_with("http://") && value.size() > 7;
+  if ((!https && !http) || value.find_first_of(" \t\"") != std::string_view::npos)
+    throw BadValue{std::string("nem https:// cím"_cp)};
+  std::string url(value);
+  while (url.ends_with("/")) url.pop_back();
+  return url;
+}
+
+bool yes_no(std::string_view value) {
+  const std::string v = lower(value);
+  if (v == "yes" || v == "igen") return true;
+  if (v == "no" || v == "nem") return false;
+  throw BadValue{std::string("yes vagy no"_cp)};
+}
+
+int seconds(std::string_view value) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (error != std::errc() || end != value.data() + value.size() || n < 1 || n > 600)
+    throw BadValue{std::string("másodperc, 1 és 600 között"_cp)};
+  return n;
+}
+
 using Setter = std::function<void(Settings&, std::string_view)>;
 
 const std::map<std::string, Setter, std::less<>>& setters() {
@@ -152,6 +180,11 @@ const std::map<std::string, Setter, std::less<>>& setters() {
       {"lpt1", [](Settings& s, auto v) { s.printer_ports[0] = not_empty(v); }},
       {"lpt2", [](Settings& s, auto v) { s.printer_ports[1] = not_empty(v); }},
       {"lpt3", [](Settings& s, auto v) { s.printer_ports[2] = not_empty(v); }},
+      {"online_url", [](Settings& s, auto v) { s.online_url = service_url(v); }},
+      {"online_test_url", [](Settings& s, auto v) { s.online_test_url = service_url(v); }},
+      {"online_ca_file", [](Settings& s, auto v) { s.online_ca_file = fs::path(v); }},
+      {"online_plain_local", [](Settings& s, auto v) { s.online_plain_local = yes_no(v); }},
+      {"online_timeout", [](Settings& s, auto v) { s.online_timeout = seconds(v); }},
       {"access_code_hash", [](Settings& s, auto v) { s.access_code_hash = crypt_hash(v); }},
   };
   return table;
@@ -273,7 +306,8 @@ std::string settings_file_text(const Settings& s) {
   line("print_command", s.print_command);
   comment("# Viewer for lists, XML and PDF files; empty: the program's own pager.");
   line("viewer", s.viewer.string());
-  comment("# Online invoice sender.");
+  comment("# Outside online invoice sender reading osaprm.txt; empty: the program's own");
+  comment("# exchange with the service.");
   line("sender", s.sender.string());
   comment("# Schema validator of the invoice data, which prints \"XML OK\" for a valid");
   comment("# document; empty: the program's own check against the schemas in OSA/.");
@@ -285,6 +319,16 @@ std::string settings_file_text(const Settings& s) {
   line("lpt1", s.printer_ports[0].string());
   line("lpt2", s.printer_ports[1].string());
   line("lpt3", s.printer_ports[2].string());
+  comment("");
+  comment("# The online invoice service in production and in test mode (HTTPS, the");
+  comment("# certificate checked against online_ca_file when set, else the system's).");
+  comment("# online_plain_local = yes allows plain http:// to this machine (a simulator).");
+  line("online_url", s.online_url);
+  line("online_test_url", s.online_test_url);
+  line("online_ca_file", s.online_ca_file.string());
+  line("online_plain_local", s.online_plain_local ? "yes" : "no");
+  comment("# Longest wait for one answer of the service, in seconds.");
+  line("online_timeout", std::to_string(s.online_timeout));
   comment("");
   comment("# Access code of the workstations with right code 1, as a SHA-512 crypt hash;");
   comment("# set it with durezezi-setup --access-code. Empty: no code is asked.");

@@ -53,7 +53,9 @@ struct Settings {
   // Outside programs. Empty: none. A relative path is taken from the root.
   std::filesystem::path print_tool = "kpw";  // list files to the printer and to PDF
   std::filesystem::path viewer;              // none: the built-in pager shows files
-  std::filesystem::path sender = "OSA/osa3";
+  // An outside sender speaking the parameter-file contract (osaprm.txt);
+  // none: the program's own exchange with the service.
+  std::filesystem::path sender;
   // The schema validator of the invoice data; none: the program checks the
   // documents itself against the schemas installed in OSA/.
   std::filesystem::path validator;
@@ -62,6 +64,18 @@ struct Settings {
   std::string print_command = "lp";
   // The devices behind "lpt1" .. "lpt3".
   std::array<std::filesystem::path, 3> printer_ports = {"/dev/lp0", "/dev/lp1", "/dev/lp2"};
+
+  // The online invoice service: its addresses in production and in test
+  // mode, up to and with "/invoiceService/v3". Always HTTPS with the
+  // service's certificate checked, against `online_ca_file` when set (a
+  // local simulator's own certificate), else the system's certificates;
+  // plain HTTP only to this machine, and only when `online_plain_local`.
+  std::string online_url = "https://api.onlineszamla.nav.gov.hu/invoiceService/v3";
+  std::string online_test_url = "https://api-test.onlineszamla.nav.gov.hu/invoiceService/v3";
+  std::filesystem::path online_ca_file;
+  bool online_plain_local = false;
+  // The longest wait for one answer of the service, in seconds.
+  int online_timeout = 60;
 
   // crypt(3) SHA-512 hash ("$6$...") of the access code; empty: none asked.
   std::string access_code_hash;

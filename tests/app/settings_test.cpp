@@ -62,6 +62,16 @@ TEST(SettingsParse, ValuesCommentsAndLayout) {
          EXPECT_TRUE(s.print_tool.empty());
          EXPECT_TRUE(s.sender.empty());
        }},
+      {"the online service: production by default over HTTPS, a simulator by choice",
+       "online_test_url = http://127.0.0.1:8443/invoiceService/v3/\nonline_plain_local = yes\n"
+       "online_timeout = 5\n",
+       [](const Settings& s) {
+         EXPECT_EQ(s.online_url, "https://api.onlineszamla.nav.gov.hu/invoiceService/v3");
+         EXPECT_EQ(s.online_test_url, "http://127.0.0.1:8443/invoiceService/v3");
+         EXPECT_TRUE(s.online_plain_local);
+         EXPECT_EQ(s.online_timeout, 5);
+         EXPECT_TRUE(s.online_ca_file.empty());
+       }},
       {"quotes keep blanks at the ends", "form_filler = \" /opt/anyk/abevjava_start \"\n",
        [](const Settings& s) { EXPECT_EQ(s.form_filler, fs::path(" /opt/anyk/abevjava_start ")); }},
       {"texts reach the program in code page 852",
@@ -94,6 +104,11 @@ TEST(SettingsParse, MalformedLinesAreReportedWithTheirNumber) {
       {"lpt2 =\n", 1},
       {"print_command = \"\"\n", 1},
       {"access_code_hash = secret123\n", 1},
+      {"online_url = ftp://api.example/invoiceService/v3\n", 1},
+      {"online_test_url =\n", 1},
+      {"online_plain_local = maybe\n", 1},
+      {"online_timeout = 0\n", 1},
+      {"online_timeout = 9s\n", 1},
       {"# a\r\nj16_companies = 東京\r\n", 2},
       {"j16_companies = \xC3\n", 1},  // cut UTF-8
   };
@@ -124,6 +139,10 @@ TEST(SettingsFile, WrittenTextReadsBackToTheSameValues) {
   s.print_command = "lpr -P szamla";
   s.printer_ports = {"/dev/usb/lp0", "/dev/lp1", "/tmp/port 3"};
   s.access_code_hash = hash_access_code("12345678");
+  s.online_test_url = "https://127.0.0.1:8443/invoiceService/v3";
+  s.online_ca_file = "OSA/navsim.pem";
+  s.online_plain_local = true;
+  s.online_timeout = 30;
 
   const std::string text = settings_file_text(s);
   const Settings back = parse_settings(text);
@@ -134,6 +153,11 @@ TEST(SettingsFile, WrittenTextReadsBackToTheSameValues) {
   EXPECT_EQ(back.print_tool, s.print_tool);
   EXPECT_EQ(back.viewer, s.viewer);
   EXPECT_EQ(back.sender, s.sender);
+  EXPECT_EQ(back.online_url, s.online_url);
+  EXPECT_EQ(back.online_test_url, s.online_test_url);
+  EXPECT_EQ(back.online_ca_file, s.online_ca_file);
+  EXPECT_EQ(back.online_plain_local, s.online_plain_local);
+  EXPECT_EQ(back.online_timeout, s.online_timeout);
   EXPECT_EQ(back.validator, s.validator);
   EXPECT_EQ(back.form_filler, s.form_filler);
   EXPECT_EQ(back.print_command, s.print_command);

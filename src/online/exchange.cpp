@@ -1,0 +1,132 @@
+#include "online/exchange.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+#include "online/answer_text.h"
+#include "online/crypto.h"
+#include "online/schema_check.h"
+
+namespace dz::online {
+
+namespace {
+
+// The text that marks an answer that never came; the reason follows from
+// its eighth character on.
+std::string not_reached(std::string_view reason) {
+  return "HIBA - " + std::string(reason);
+}
+
+bool local_plain(const Endpoint& e) {
+  return e.plain_to_this_machine &&
+         (e.base_url.starts_with("http://127.0.0.1:") ||
+          e.base_url.starts_with("http://localhost:") || e.base_url.starts_with("http://[::1]:"));
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* into) {
+  static_cast<std::string*>(into)->append(data, size * count);
+  return size * count;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct HeadersDeleter {
+  void operator()(curl_slist* h) const { curl_slist_free_all(h); }
+};
+
+std::string answer_text(const HttpAnswer& answer) {
+  return answer.reached ? answer.body : not_reached(answer.error);
+}
+
+// Checks the request against the schemas, then sends it.
+std::string exchanged(const Service& service, std::string_view path, const std::string& request) {
+  // The check's messages would quote the values, credentials among them.
+  if (!check_with_schemas(service.schemas, request).valid)
+    return not_reached("the request fails its schema check");
+  return answer_text(post_xml(service.endpoint, path, request));
+}
+
+}  // namespace
+
+HttpAnswer post_xml(const Endpoint& endpoint, std::string_view path, std::string_view body) {
+  HttpAnswer answer;
+  if (!endpoint.base_url.starts_with("https://") && !local_plain(endpoint)) {
+    answer.error = "not an HTTPS address: " + endpoint.base_url;
+    return answer;
+  }
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  std::unique_ptr<CURL, CurlDeleter> curl(initialised ? curl_easy_init() : nullptr);
+  if (!curl) {
+    answer.error = "libcurl cannot start";
+    return answer;
+  }
+  const std::string url = endpoint.base_url + std::string(path);
+  std::unique_ptr<curl_slist, HeadersDeleter> headers(
+      curl_slist_append(nullptr, "Content-Type: application/xml"));
+  headers.reset(curl_slist_append(headers.release(), "Accept: application/xml"));
+  char error[CURL_ERROR_SIZE] = {};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, local_plain(endpoint) ? "http" : "https");
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!endpoint.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, endpoint.ca_file.c_str());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeout_seconds);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
+  const CURLcode code = curl_easy_perform(c);
+  if (code != CURLE_OK) {
+    answer.error = error[0] != '\0' ? error : curl_easy_strerror(code);
+    answer.body.clear();
+    return answer;
+  }
+  answer.reached = true;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+  return answer;
+}
+
+SubmissionAnswers submit_invoice(const Service& service, std::string_view document,
+                                 std::string_view operation) {
+  const Credentials& user = service.user;
+  SubmissionAnswers answers;
+  const RequestHeader token_header = new_header(std::chrono::system_clock::now());
+  answers.token_request_timestamp = token_header.timestamp;
+  answers.token_answer = exchanged(service, "/tokenExchange",
+                                   token_exchange_request(user, service.software, token_header));
+  const std::string token_text = without_prefixes(answers.token_answer);
+  if (no_connection(answers.token_answer) || tag_value(token_text, "funcCode") != "OK")
+    return answers;
+  std::string token;
+  try {
+    token = aes128_ecb_decrypt(user.exchange_key,
+                               base64_decode(tag_value(token_text, "encodedExchangeToken")));
+  } catch (const std::invalid_argument&) {
+    // A token this user's key cannot open authorises nothing: nothing is sent.
+    return answers;
+  }
+  const RequestHeader header = new_header(std::chrono::system_clock::now());
+  answers.invoice_answer =
+      exchanged(service, "/manageInvoice",
+                manage_invoice_request(user, service.software, header, token, operation, document));
+  return answers;
+}
+
+std::string query_transaction(const Service& service, std::string_view transaction_id) {
+  const RequestHeader header = new_header(std::chrono::system_clock::now());
+  return exchanged(
+      service, "/queryTransactionStatus",
+      transaction_status_request(service.user, service.software, header, transaction_id));
+}
+
+}  // namespace dz::online

@@ -1,0 +1,63 @@
+// The exchange with the online invoice service built into the program: the
+// token exchange, the invoice submission and the transaction status query
+// over HTTPS (libcurl), with the answers handed back as texts that read the
+// way an outside sender leaves them: the service's answer, or a text
+// beginning with "HIBA" when the service could not be reached.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "online/service_request.h"
+
+namespace dz::online {
+
+// Where the service is and how it is reached. Only HTTPS with the peer's
+// certificate checked, except plain HTTP to this machine when
+// `plain_to_this_machine` says so (a local simulator).
+struct Endpoint {
+  std::string base_url;           // up to and with "/invoiceService/v3"
+  std::filesystem::path ca_file;  // empty: the system's certificates
+  bool plain_to_this_machine = false;
+  long timeout_seconds = 60;
+};
+
+// What the service said to one POST, or why it could not be asked.
+struct HttpAnswer {
+  bool reached = false;
+  long status = 0;
+  std::string body;   // UTF-8, as received
+  std::string error;  // why it was not reached
+};
+
+// POSTs `body` to the endpoint's `path` ("/tokenExchange").
+HttpAnswer post_xml(const Endpoint& endpoint, std::string_view path, std::string_view body);
+
+// Everything a request needs: where, who, which program, and the folder of
+// the schemas every request is checked against before it is sent.
+struct Service {
+  Endpoint endpoint;
+  Credentials user;
+  SoftwareData software;
+  std::filesystem::path schemas;
+};
+
+// The answers of one submission. The token is used and forgotten here.
+struct SubmissionAnswers {
+  std::string token_request_timestamp;
+  std::string token_answer;    // empty when not asked
+  std::string invoice_answer;  // empty when not sent
+};
+
+// Exchanges a token and, when the service gives one, submits the invoice
+// data document `document` as `operation` ("CREATE", "STORNO").
+// A request that fails its schema check is not sent; its answer is a
+// "HIBA" text.
+SubmissionAnswers submit_invoice(const Service& service, std::string_view document,
+                                 std::string_view operation);
+
+// The status answer of transaction `transaction_id`.
+std::string query_transaction(const Service& service, std::string_view transaction_id);
+
+}  // namespace dz::online

@@ -1,0 +1,206 @@
+#include "online/sender.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "core/cp852.h"
+#include "core/process.h"
+#include "core/text.h"
+#include "data/tables.h"
+#include "online/answer_text.h"
+#include "online/crypto.h"
+#include "online/stored_document.h"
+#include "report/routing.h"
+
+namespace dz::online {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(resolve_file_name(file), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void remove_file(const fs::path& file) {
+  std::error_code ec;
+  fs::remove(resolve_file_name(file), ec);
+}
+
+std::string buffer_text(const session::Session& s, std::string_view name) {
+  const data::RecordBuffer& b = s.buffer();
+  return b.has(name) ? std::string(trim(b.text(name))) : std::string();
+}
+
+// --- the outside sender's parameter file ------------------------------------------
+
+std::string line(std::string_view key, std::string_view value) {
+  return std::string(key) + ":=\"" + std::string(value) + "\"\r\n";
+}
+
+std::string cp1250(std::string_view text) {
+  return convert(text, Encoding::kCp852, Encoding::kCp1250, true);
+}
+
+// The lines of the technical user, which only the sender itself may read.
+std::string credential_lines(const session::Session& s) {
+  return line("login", buffer_text(s, "XLOGIN")) + line("password", buffer_text(s, "XPASSWORD")) +
+         line("xmlkulcs", buffer_text(s, "XXMLKULCS")) +
+         line("techkulcs", buffer_text(s, "XTECHKULCS"));
+}
+
+// OSAPELE without the credentials, which go in only where noted.
+std::string common_lines(const session::Session& s, bool with_credentials) {
+  std::string text;
+  if (s.identity.OSAT) text += line("teszturl", "TESZT");
+  if (with_credentials) text += credential_lines(s);
+  text += line("taxnumber", s.company.CEGADO.substr(0, 8));
+  text += line("softwareId", software_data(s).id);
+  text += line("softwareName", cp1250(s.identity.PROGNEV));
+  text += line("softwareMainVersion", s.identity.VERZIO.substr(0, 4));
+  text += line("softwareDevName", cp1250("VELORIN Kft"));
+  text += line("softwareDevContact", cp1250(s.settings.developer_email));
+  text += line("curldir", "\\VELORIN\\OSA\\");
+  text += line("xsdverzio", "3.0");
+  return text;
+}
+
+// Writes osaprm.txt readable by this user only, keeps a copy without the
+// credentials as the record of the request, runs the sender and removes the
+// parameter file again, so no password stays on the disk.
+void run_sender(session::Session& s, const std::string& request_lines, std::string_view copy) {
+  const fs::path dir = s.paths.year;
+  const fs::path prm = dir / "osaprm.txt";
+  remove_file(prm);
+  {
+    std::ofstream out(prm, std::ios::binary | std::ios::trunc);
+    std::error_code ec;
+    fs::permissions(prm, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    ec);
+    out << common_lines(s, true) << request_lines;
+  }
+  write_file(dir / copy, common_lines(s, false) + request_lines);
+  ProcessOptions options;
+  options.program = session::Settings::program_file(s.paths.root, s.settings.sender);
+  options.args = {"osaprm.txt"};
+  options.working_dir = dir;
+  options.capture_output = true;
+  const ProcessResult result = run_process(options);
+  remove_file(prm);
+  if (!result.ok()) s.kit.ALU(report::program_failure_message(options.program, result));
+}
+
+std::string folder_path(const session::Session& s) {
+  return utf8_to_cp852(XMLKNYV(s.paths).string(), true);
+}
+
+SubmissionTexts outside_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+  run_sender(s,
+             line("invoicexml", TAROLXML(SZAMSZAM)) + line("funkcio", "1") +
+                 line("operation", storno ? "STORNO" : "CREATE"),
+             "osaprm1.txt");
+  SubmissionTexts texts;
+  texts.token_answer = read_file(answer_file(s.paths, token_answer_name(SZAMSZAM)));
+  texts.invoice_answer = read_file(answer_file(s.paths, invoice_answer_name(SZAMSZAM)));
+  texts.token_request_timestamp =
+      timestamp_of(read_file(answer_file(s.paths, token_request_name(SZAMSZAM))));
+  return texts;
+}
+
+SubmissionTexts own_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+  const fs::path stored = XMLKNYV(s.paths) / ("sz" + cp852_to_utf8(SZAMSZAM) + ".xml");
+  std::error_code ec;
+  if (!fs::is_regular_file(resolve_file_name(stored), ec)) {
+    s.kit.ALU(std::string("Nincs meg a számla XML-je: "_cp) + TAROLXML(SZAMSZAM));
+    return {};
+  }
+  const SubmissionAnswers answers =
+      submit_invoice(session_service(s), read_file(stored), storno ? "STORNO" : "CREATE");
+  fs::create_directories(XMLKNYV(s.paths), ec);
+  if (!answers.token_answer.empty())
+    write_file(answer_file(s.paths, token_answer_name(SZAMSZAM)),
+               without_token(answers.token_answer));
+  if (!answers.invoice_answer.empty())
+    write_file(answer_file(s.paths, invoice_answer_name(SZAMSZAM)), answers.invoice_answer);
+  return {answers.token_request_timestamp, answers.token_answer, answers.invoice_answer};
+}
+
+}  // namespace
+
+fs::path answer_file(const session::Paths& paths, std::string_view name) {
+  return XMLKNYV(paths) / cp852_to_utf8(name);
+}
+
+std::string token_answer_name(std::string_view n) {
+  return "sz" + std::string(n) + "_tokenresponse.xml";
+}
+std::string token_request_name(std::string_view n) {
+  return "sz" + std::string(n) + "_tokenrequest.xml";
+}
+std::string invoice_answer_name(std::string_view n) {
+  return "sz" + std::string(n) + "_invoiceresponse.xml";
+}
+std::string status_answer_name(std::string_view id) {
+  return std::string(trim(id)) + "_queryresponse.xml";
+}
+
+SoftwareData software_data(const session::Session& s) {
+  return {"HU" + s.settings.developer_tax_number.substr(0, 8) + "PR" + s.identity.CVIDA,
+          s.identity.PROGNEV, s.identity.VERZIO.substr(0, 4), "VELORIN Kft",
+          s.settings.developer_email};
+}
+
+Service session_service(const session::Session& s) {
+  const session::Settings& set = s.settings;
+  Service service;
+  service.endpoint.base_url = s.identity.OSAT ? set.online_test_url : set.online_url;
+  if (!set.online_ca_file.empty())
+    service.endpoint.ca_file = session::Settings::program_file(s.paths.root, set.online_ca_file);
+  service.endpoint.plain_to_this_machine = set.online_plain_local;
+  service.endpoint.timeout_seconds = set.online_timeout;
+  service.user.login = buffer_text(s, "XLOGIN");
+  service.user.password_hash = sha512_hex(cp852_to_utf8(buffer_text(s, "XPASSWORD")));
+  service.user.tax_number = s.company.CEGADO.substr(0, 8);
+  service.user.signing_key = buffer_text(s, "XXMLKULCS");
+  service.user.exchange_key = buffer_text(s, "XTECHKULCS");
+  service.software = software_data(s);
+  service.schemas = session::map_path(s.paths, "\\VELORIN\\OSA");
+  return service;
+}
+
+SubmissionTexts send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+  for (const std::string& name :
+       {token_answer_name(SZAMSZAM), token_request_name(SZAMSZAM), invoice_answer_name(SZAMSZAM)})
+    remove_file(answer_file(s.paths, name));
+  return s.settings.sender.empty() ? own_submission(s, SZAMSZAM, storno)
+                                   : outside_submission(s, SZAMSZAM, storno);
+}
+
+std::string send_status_query(session::Session& s, std::string_view TRANSID) {
+  const fs::path file = answer_file(s.paths, status_answer_name(TRANSID));
+  remove_file(file);
+  if (!s.settings.sender.empty()) {
+    run_sender(s,
+               line("invoicexml", folder_path(s)) + line("funkcio", "2") +
+                   line("transactid", trim(TRANSID)),
+               "osaprm2.txt");
+    return read_file(file);
+  }
+  const std::string answer = query_transaction(session_service(s), trim(TRANSID));
+  if (no_connection(answer)) return {};
+  std::error_code ec;
+  fs::create_directories(XMLKNYV(s.paths), ec);
+  write_file(file, answer);
+  return answer;
+}
+
+}  // namespace dz::online

@@ -1,0 +1,44 @@
+// Who speaks to the service for the program: its own exchange, or an
+// outside sender the settings name, which reads the parameter file
+// `osaprm.txt` and leaves its answers as files in OSAXML. Either way the
+// service's answers are kept in OSAXML under the names the viewer and the
+// management menu look for, and each request's answers are its own: the
+// answer files of an earlier request are removed before a request is made.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "online/exchange.h"
+#include "online/outcomes.h"
+#include "session/session.h"
+
+namespace dz::online {
+
+// The answer file `name` in OSAXML ("sz    12_invoiceresponse.xml").
+std::filesystem::path answer_file(const session::Paths& paths, std::string_view name);
+
+// The names of a submission's and a status query's answers (code page 852).
+std::string token_answer_name(std::string_view SZAMSZAM);
+std::string token_request_name(std::string_view SZAMSZAM);
+std::string invoice_answer_name(std::string_view SZAMSZAM);
+std::string status_answer_name(std::string_view TRANSID);
+
+// What the requests say about the program: the software identifier ("HU",
+// the developer's first eight tax digits, "PR", CVIDA), name and version.
+SoftwareData software_data(const session::Session& s);
+
+// The program's own exchange as this session reaches it: the production or,
+// in test mode, the test address of the settings, the workstation's
+// technical user (the password only as its hash), the program's data.
+Service session_service(const session::Session& s);
+
+// Submits the stored document of invoice `SZAMSZAM` ("CREATE", or
+// "STORNO" for a storno) and returns what came back.
+SubmissionTexts send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno);
+
+// The status answer of transaction `TRANSID`; empty when none came.
+std::string send_status_query(session::Session& s, std::string_view TRANSID);
+
+}  // namespace dz::online
