@@ -361,9 +361,10 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
   EXPECT_EQ(done.year_text, std::to_string(Date::today().year()));
   const std::set<std::string> installed(done.installed_programs.begin(),
                                         done.installed_programs.end());
-  EXPECT_EQ(installed, (std::set<std::string>{"kpw", "OSA/osa3"}));
-  for (const fs::path& program : {done.root / "kpw", done.root / "OSA" / "osa3"})
-    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+  // The sender is built in: an outside one is installed only when the
+  // settings name it.
+  EXPECT_EQ(installed, (std::set<std::string>{"kpw"}));
+  EXPECT_NE(fs::status(done.root / "kpw").permissions() & fs::perms::owner_exec, fs::perms::none);
   EXPECT_TRUE(fs::is_regular_file(done.root / "OSA" / "invoiceData.xsd"));
   // The tax-audit export's schema in a folder of its own, not among the sender's.
   EXPECT_TRUE(fs::is_regular_file(done.root / "AEA" / "szamla.xsd"));

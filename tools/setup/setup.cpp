@@ -40,7 +40,6 @@ struct Program {
 };
 constexpr Program kPrograms[] = {
     {"kpw", &session::Settings::print_tool},
-    {"osa3", &session::Settings::sender},
 };
 
 void write_text_file(const fs::path& file, const std::string& text) {
