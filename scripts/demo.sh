@@ -10,12 +10,15 @@ checkout=$PWD
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Only what the demo runs; ./scripts/test.sh builds everything.
-cmake --build build --target durezezi durezezi-setup kpw dbtool
+cmake --build build --target durezezi durezezi-setup kpw dbtool navsim
 
 year=$(date +%Y)
+# The demo reports its invoices in test mode to the service's simulator on
+# this port of this machine.
+port=${DUREZEZI_SIMULATOR_PORT:-18765}
 # The set-up installs the schemas the build put beside it.
 if [ ! -e demo ]; then
-  build/bin/durezezi-setup demo --year "$year"
+  build/bin/durezezi-setup demo --year "$year" --simulator "$port"
 fi
 
 # The demo company's directory, and its year: this year's when there is one,
@@ -31,6 +34,11 @@ if [ ! -d "$company_dir/$year" ]; then
 fi
 year_dir=$company_dir/$year
 
+# The simulator answers while the program runs; its log stays in demo/.
+build/bin/navsim --schemas demo/OSA --port "$port" >demo/navsim.log 2>&1 &
+simulator=$!
+trap 'kill "$simulator" 2>/dev/null || true' EXIT
+
 export DUREZEZI_ROOT=$checkout/demo
 cd "$year_dir"
-exec "$checkout/build/bin/durezezi" 00101 "$year"
+"$checkout/build/bin/durezezi" 00101 "$year"

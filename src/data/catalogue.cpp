@@ -96,7 +96,7 @@ std::vector<TableSpec> build() {
 
   t.push_back(outside("param", Home::kRoot,
                       {"US", "AZON", "KEPMER", "NYPORT", "KIEMEL", "LOGIN", "PASSWORD", "XMLKULCS",
-                       "TECHKULCS", "ADOAZON", "KEZDD", "VEGD"}));
+                       "TECHKULCS", "ADOAZON", "KEZDD", "VEGD", "JELSZOHASH"}));
   t.push_back(outside("afakod", Home::kRoot, {"MK", "LEIRAS", "VEGE", "HVK", "VATCASE"}));
   t.push_back(outside("irszam", Home::kRoot, {"IRSZAM", "HELYSEG", "TELEPR"},
                       {on_lookup("irsz1", "irszam"), on_lookup("irsz2", "HUNGORD(helyseg)")}));

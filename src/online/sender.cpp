@@ -159,6 +159,17 @@ SoftwareData software_data(const session::Session& s) {
           s.settings.developer_email};
 }
 
+namespace {
+
+// The set-up keeps a workstation's password only as its hash; a plain
+// password of an older record is hashed here, in memory.
+std::string password_hash(const session::Session& s) {
+  const std::string kept = buffer_text(s, "XJELSZOHASH");
+  return kept.empty() ? sha512_hex(cp852_to_utf8(buffer_text(s, "XPASSWORD"))) : upper(kept);
+}
+
+}  // namespace
+
 Service session_service(const session::Session& s) {
   const session::Settings& set = s.settings;
   Service service;
@@ -168,7 +179,7 @@ Service session_service(const session::Session& s) {
   service.endpoint.plain_to_this_machine = set.online_plain_local;
   service.endpoint.timeout_seconds = set.online_timeout;
   service.user.login = buffer_text(s, "XLOGIN");
-  service.user.password_hash = sha512_hex(cp852_to_utf8(buffer_text(s, "XPASSWORD")));
+  service.user.password_hash = password_hash(s);
   service.user.tax_number = s.company.CEGADO.substr(0, 8);
   service.user.signing_key = buffer_text(s, "XXMLKULCS");
   service.user.exchange_key = buffer_text(s, "XTECHKULCS");

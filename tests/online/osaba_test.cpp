@@ -267,6 +267,25 @@ TEST_F(OsabaTest, WithoutTechnicalUserTheAttemptIsLoggedNotSent) {
   EXPECT_TRUE(sim.simulator().transactions().empty());
 }
 
+// The set-up keeps the password only as its hash; the service takes that
+// as it took the hash of the plain password.
+TEST_F(OsabaTest, APasswordKeptAsItsHashIsAcceptedAWrongOneIsNot) {
+  s.buffer().set("XPASSWORD", xbase::Value(std::string(50, ' ')));
+  s.buffer().set("XJELSZOHASH", xbase::Value(sha512_hex(sim.user().password)));
+  keys(kCountdownKeys + 1);
+  OSABA(s);
+  ASSERT_EQ(log().size(), 1u);
+  EXPECT_EQ(log()[0]["ISTATUS"], "DONE");
+
+  invoice("    13", "V ");
+  s.buffer().set("XJELSZOHASH", xbase::Value(sha512_hex("not the password")));
+  keys(1);
+  OSABA(s);
+  ASSERT_EQ(log().size(), 2u);
+  EXPECT_EQ(log()[1]["TRESP"], "ERROR");
+  EXPECT_EQ(sim.simulator().transactions().size(), 1u);
+}
+
 TEST_F(OsabaTest, AStornoIsSentAsStorno) {
   invoice("    13", "VU");
   keys(kCountdownKeys + 1);

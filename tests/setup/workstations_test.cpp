@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
-#include "session/settings.h"
 #include "core/cp852.h"
+#include "online/crypto.h"
+#include "session/settings.h"
 #include "setup/setup.h"
 #include "support/temp_dir.h"
 #include "support/tree_snapshot.h"
@@ -157,6 +159,51 @@ TEST_F(Workstations, TheAccessCodeReplacesItsLineAndKeepsTheRest) {
   EXPECT_EQ(snapshot(root), before);
 }
 
+// The password is kept only as its hash, in a field an older table gets
+// first; the rest of the record stays as it was.
+TEST_F(Workstations, TheTechnicalUserKeepsThePasswordOnlyAsItsHash) {
+  const fs::path param = root / "param.dbf";
+  {
+    auto opened = xbase::Table::open(param, xbase::Access::kExclusive);
+    opened.table->go_to(1);
+    opened.table->put("PASSWORD", xbase::Value(std::string("régi jelszó"_cp)));
+    opened.table->commit();
+    xbase::Structure older = opened.table->structure();
+    older.pop_back();  // a table from before the hash field
+    opened.table.reset();
+    xbase::Table::restructure(param, older);
+  }
+  set_technical_user(root, "01", {"tesztelo01", "Titok-2026", "signing-key-1", "exchange-key-1"});
+
+  {
+    auto opened = xbase::Table::open(param, xbase::Access::kExclusive);
+    xbase::Table& t = *opened.table;
+    t.go_to(1);
+    const auto text = [&](const char* field) { return std::get<std::string>(t.get(field)); };
+    EXPECT_EQ(text("AZON").substr(0, 10), "Kiss Ilona");
+    EXPECT_EQ(text("LOGIN").substr(0, 10), "tesztelo01");
+    EXPECT_EQ(text("XMLKULCS").substr(0, 13), "signing-key-1");
+    EXPECT_EQ(text("TECHKULCS").substr(0, 14), "exchange-key-1");
+    EXPECT_EQ(text("PASSWORD"), std::string(50, ' '));
+    EXPECT_EQ(text("JELSZOHASH"), online::sha512_hex("Titok-2026"));
+  }
+  EXPECT_EQ(file("param.dbf").find("Titok"), std::string::npos);
+
+  const auto before = snapshot(root);
+  for (const auto& [code, user, says] :
+       {std::tuple{"07", TechnicalUser{"a", "b", "c", "d"}, "no workstation 07"},
+        std::tuple{"01", TechnicalUser{"a", "", "c", "d"}, "needs its login, password"},
+        std::tuple{"01", TechnicalUser{std::string(16, 'x'), "b", "c", "d"}, "LOGIN holds 15"}}) {
+    try {
+      set_technical_user(root, code, user);
+      ADD_FAILURE() << "accepted: " << says;
+    } catch (const SetupError& e) {
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(snapshot(root), before);
+}
+
 // The command line: output and exit status of each kind of answer.
 TEST_F(Workstations, CommandLineAnswers) {
   const char* bin = std::getenv("DUREZEZI_BIN");
@@ -183,6 +230,13 @@ TEST_F(Workstations, CommandLineAnswers) {
   EXPECT_EQ(run("--workstations --user x", &out), 2);
   EXPECT_EQ(run("--change-workstation 02 --large-screen talán", &out), 2);
   EXPECT_EQ(run("--add-workstation 03 --change-workstation 02", &out), 2);
+  // The secrets come on standard input, never on the command line.
+  const fs::path secrets = tmp.path() / "secrets.txt";
+  std::ofstream(secrets) << "Titok\nkey1\nkey2\n";
+  EXPECT_EQ(run("--technical-user 01 --login tesztelo01 <" + secrets.string(), &out), 0) << out;
+  EXPECT_EQ(run("--technical-user 01 --login tesztelo01 </dev/null", &out), 2);
+  EXPECT_NE(out.find("no password on standard input"), std::string::npos) << out;
+  EXPECT_EQ(run("--technical-user 01", &out), 2);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // durezezi-setup: sets up a new installation (see --help).
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ constexpr const char* kHelp = R"(durezezi-setup: set up a new durezezi installat
 Usage:
   durezezi-setup ROOT [--year YYYY] [--company NAME] [--access-code CODE]
                       [--schemas DIR] [--audit-schemas DIR] [--empty]
+                      [--simulator PORT]
 
 Creates ROOT (which must not exist, or be an empty directory) with:
   durezezi.ini      the settings, every key at its default, commented
@@ -51,11 +53,16 @@ programs built beside this one) to where the settings file points.
   durezezi-setup ROOT --change-workstation CODE [--user NAME] [--right D]
                       [--printer P] [--large-screen yes|no]
   durezezi-setup ROOT --set-access-code CODE
+  durezezi-setup ROOT --technical-user CODE --login LOGIN
 
-The last four work on an existing installation: they list its workstations,
-add one (a record of param.dbf and a column of prgjog.dbf), change one, or
-set the access code. They need every workstation's program closed; a bad
-value is refused and nothing is changed.
+The last five work on an existing installation: they list its workstations,
+add one (a record of param.dbf and a column of prgjog.dbf), change one, set
+the access code, or store a workstation's technical user of the online
+invoice service. That one reads the password, the signing key and the
+exchange key from three lines of standard input (asked for, unechoed, on a
+terminal), so that none shows in the process list, and keeps the password
+only as its SHA-512 hash. They need every workstation's program closed; a
+bad value is refused and nothing is changed.
 
 Options:
   --year YYYY         the first business year (default: the current year)
@@ -69,6 +76,9 @@ Options:
                       into AEA/ (default: the one the build put beside this
                       program, in schemas/aea2013)
   --empty             no demo data
+  --simulator PORT    the demo reports its invoices in test mode to the
+                      service's simulator (navsim) on this port of this
+                      machine, workstation 01 as its technical user
 
 Workstation values:
   CODE                two digits: the last two of the start parameter
@@ -120,11 +130,34 @@ std::string access_code(std::string code) {
 
 // A command on the workstations of an existing root.
 struct WorkstationCommand {
-  enum class Kind { kNone, kList, kAdd, kChange, kAccessCode } kind = Kind::kNone;
+  enum class Kind { kNone, kList, kAdd, kChange, kAccessCode, kTechnicalUser } kind = Kind::kNone;
   fs::path root;
   std::string code;  // the workstation, or the access code
   dz::setup::WorkstationValues values;
+  std::string login;  // of the technical user
 };
+
+// A secret from a line of standard input, unechoed when that is a terminal.
+std::string secret_line(const char* what) {
+  const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  termios shown{};
+  if (terminal) {
+    std::cerr << what << ": " << std::flush;
+    ::tcgetattr(STDIN_FILENO, &shown);
+    termios hidden = shown;
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+  }
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &shown);
+    std::cerr << "\n";
+  }
+  if (!read) throw UsageError(std::string("no ") + what + " on standard input");
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
 
 bool yes_no(std::string_view text) {
   if (text == "yes") return true;
@@ -138,7 +171,7 @@ std::optional<WorkstationCommand> parse_workstation_command(
   using Kind = WorkstationCommand::Kind;
   const auto is_command = [](std::string_view a) {
     return a == "--workstations" || a == "--add-workstation" || a == "--change-workstation" ||
-           a == "--set-access-code";
+           a == "--set-access-code" || a == "--technical-user";
   };
   if (std::none_of(args.begin(), args.end(), is_command)) return std::nullopt;
   WorkstationCommand c;
@@ -161,6 +194,11 @@ std::optional<WorkstationCommand> parse_workstation_command(
     } else if (arg == "--set-access-code") {
       command(Kind::kAccessCode);
       c.code = access_code(std::string(value()));
+    } else if (arg == "--technical-user") {
+      command(Kind::kTechnicalUser);
+      c.code = std::string(value());
+    } else if (arg == "--login") {
+      c.login = std::string(value());
     } else if (arg == "--user") {
       c.values.user = cp852(value(), "--user");
       values_given = true;
@@ -184,6 +222,8 @@ std::optional<WorkstationCommand> parse_workstation_command(
   if (c.root.empty()) throw UsageError("no root directory given");
   if (values_given && c.kind != Kind::kAdd && c.kind != Kind::kChange)
     throw UsageError("--user, --right, --printer and --large-screen go with a workstation");
+  if (c.login.empty() != (c.kind != Kind::kTechnicalUser))
+    throw UsageError("--technical-user and --login go together");
   return c;
 }
 
@@ -214,6 +254,16 @@ int run_workstation_command(const WorkstationCommand& c) {
         dz::setup::set_access_code(c.root, c.code);
         std::cout << "The access code is set.\n";
         break;
+      case Kind::kTechnicalUser: {
+        dz::setup::TechnicalUser user;
+        user.login = c.login;
+        user.password = secret_line("password");
+        user.signing_key = secret_line("signing key");
+        user.exchange_key = secret_line("exchange key");
+        dz::setup::set_technical_user(c.root, c.code, user);
+        std::cout << "The technical user of workstation " << c.code << " is stored.\n";
+        break;
+      }
       case Kind::kNone:
         break;
     }
@@ -221,6 +271,9 @@ int run_workstation_command(const WorkstationCommand& c) {
   } catch (const dz::setup::SetupError& e) {
     std::cerr << "durezezi-setup: " << e.what() << "\n";
     return kFailed;
+  } catch (const UsageError& e) {
+    std::cerr << "durezezi-setup: " << e.what() << "\n";
+    return kUsage;
   }
 }
 
@@ -251,6 +304,13 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
       options.audit_schemas_from = fs::path(value());
     } else if (arg == "--empty") {
       options.demo_data = false;
+    } else if (arg == "--simulator") {
+      const std::string_view text = value();
+      const auto [end, ec] =
+          std::from_chars(text.data(), text.data() + text.size(), options.simulator_port);
+      if (ec != std::errc() || end != text.data() + text.size() || options.simulator_port < 1 ||
+          options.simulator_port > 65535)
+        throw UsageError("--simulator wants a port number");
     } else if (arg.starts_with("-") && arg != "-") {
       throw UsageError("unknown option " + std::string(arg));
     } else if (options.root.empty()) {

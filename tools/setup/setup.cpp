@@ -11,11 +11,13 @@
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "invoice/demo_invoices.h"
+#include "navsim/simulator.h"
 #include "session/paths.h"
 #include "session/settings.h"
 #include "setup/demo_jobs.h"
 #include "setup/master_data.h"
 #include "setup/table_writer.h"
+#include "setup/workstations.h"
 #include "xbase/table.h"
 
 namespace dz::setup {
@@ -148,13 +150,34 @@ void copy_schemas(const fs::path& osa, const fs::path& from) {
   }
 }
 
+// The demo reports to the simulator: test mode (the marker in the root),
+// the simulator's address, and workstation "01" as the technical user it
+// knows.
+bool reports_to_simulator(const Options& o) {
+  return o.demo_data && o.simulator_port > 0;
+}
+
+void use_simulator(session::Settings& settings, int port) {
+  settings.online_test_url = "http://127.0.0.1:" + std::to_string(port) + "/invoiceService/v3";
+  settings.online_plain_local = true;
+}
+
+void register_with_simulator(const fs::path& root) {
+  write_text_file(root / "osateszt", "");
+  const navsim::User known;
+  set_technical_user(root, "01",
+                     {known.login, known.password, known.signing_key, known.exchange_key});
+}
+
 std::vector<std::string> build(const fs::path& staging, const Options& o, const Checked& c) {
   session::Settings settings;
   if (!o.access_code.empty()) settings.access_code_hash = session::hash_access_code(o.access_code);
+  if (reports_to_simulator(o)) use_simulator(settings, o.simulator_port);
   write_text_file(staging / std::string(session::kSettingsFileName),
                   session::settings_file_text(settings));
 
   write_param(staging, c.year);
+  if (reports_to_simulator(o)) register_with_simulator(staging);
   write_program_table(staging, o.right_code);
   write_vat_codes(staging);
   if (o.demo_data) write_place_tables(staging);
@@ -231,9 +254,10 @@ void create_year_tables(const fs::path& year_dir) {
 }
 
 xbase::Structure param_structure() {
-  return {C("US", 2),         C("AZON", 10),    C("KEPMER", 1),    C("NYPORT", 1),
-          C("KIEMEL", 1),     C("LOGIN", 15),   C("PASSWORD", 50), C("XMLKULCS", 50),
-          C("TECHKULCS", 50), C("ADOAZON", 10), D("KEZDD"),        D("VEGD")};
+  return {C("US", 2),          C("AZON", 10),    C("KEPMER", 1),    C("NYPORT", 1),
+          C("KIEMEL", 1),      C("LOGIN", 15),   C("PASSWORD", 50), C("XMLKULCS", 50),
+          C("TECHKULCS", 50),  C("ADOAZON", 10), D("KEZDD"),        D("VEGD"),
+          C("JELSZOHASH", 128)};
 }
 
 xbase::Structure program_table_structure(const std::vector<std::string>& workstations) {

@@ -56,6 +56,10 @@ struct Options {
   // With the demo data, a few invoices of the year (one a storno), stored as
   // invoice entry stores them.
   bool demo_invoices = false;
+  // With the demo data and not 0: the installation reports its invoices in
+  // test mode to the simulator of the service (navsim) on this port of this
+  // machine, as workstation "01"'s technical user.
+  int simulator_port = 0;
 };
 
 struct Installation {

@@ -9,6 +9,7 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/field_text.h"
+#include "online/crypto.h"
 #include "session/settings.h"
 #include "setup/setup.h"
 #include "xbase/error.h"
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 using xbase::Table;
 
 constexpr std::string_view kLargeScreen = "N";
+// The technical user's password as its hash, which is all the service needs.
+constexpr std::string_view kPasswordHash = "JELSZOHASH";
 
 std::unique_ptr<Table> open_exclusive(const fs::path& dbf) {
   auto opened = Table::open(xbase::resolve_file_name(dbf), xbase::Access::kExclusive);
@@ -162,6 +165,40 @@ void change_workstation(const fs::path& root, std::string_view code,
   auto param = open_exclusive(root / "param.dbf");
   param->go_to(find_record(*param, code));
   write_param_values(*param, values);
+  param->commit();
+}
+
+void set_technical_user(const fs::path& root, std::string_view code, const TechnicalUser& user) {
+  check_code(code);
+  if (user.login.empty() || user.password.empty() || user.signing_key.empty() ||
+      user.exchange_key.empty())
+    throw SetupError("the technical user needs its login, password, signing key and exchange key");
+  const fs::path file = xbase::resolve_file_name(root / "param.dbf");
+  {
+    auto param = open_exclusive(file);
+    if (find_record(*param, code) == 0)
+      throw SetupError("there is no workstation " + std::string(code));
+    if (param->field_index(kPasswordHash) < 0) {
+      xbase::Structure wider = param->structure();
+      wider.push_back({std::string(kPasswordHash), xbase::FieldType::kCharacter, 128});
+      param.reset();
+      Table::restructure(file, wider);
+    }
+  }
+  auto param = open_exclusive(file);
+  for (const auto& [field, value] :
+       {std::pair{"LOGIN", &user.login}, std::pair{"XMLKULCS", &user.signing_key},
+        std::pair{"TECHKULCS", &user.exchange_key}}) {
+    const int width = param->field(param->field_index(field)).width;
+    if (value->size() > static_cast<std::size_t>(width))
+      throw SetupError(std::string(field) + " holds " + std::to_string(width) + " characters");
+  }
+  param->go_to(find_record(*param, code));
+  put_text(*param, "LOGIN", user.login);
+  put_text(*param, "XMLKULCS", user.signing_key);
+  put_text(*param, "TECHKULCS", user.exchange_key);
+  put_text(*param, "PASSWORD", "");
+  put_text(*param, kPasswordHash, online::sha512_hex(user.password));
   param->commit();
 }
 

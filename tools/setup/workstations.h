@@ -42,6 +42,20 @@ void add_workstation(const std::filesystem::path& root, std::string_view code,
 void change_workstation(const std::filesystem::path& root, std::string_view code,
                         const WorkstationValues& values);
 
+// The technical user of a workstation for the online invoice service: the
+// login and both keys as the service gave them, the password as typed
+// (UTF-8).
+struct TechnicalUser {
+  std::string login, password, signing_key, exchange_key;
+};
+
+// Stores the technical user in the workstation's record of `param`, the
+// password only as its SHA-512 hash (JELSZOHASH, the field added to an older
+// table first) and any plain password of the record cleared. Throws
+// SetupError (a value too long, an unknown workstation, a table in use).
+void set_technical_user(const std::filesystem::path& root, std::string_view code,
+                        const TechnicalUser& user);
+
 // Puts the hash of the access code (8 characters, code page 852) into the
 // settings file, keeping every other line of it. Throws SetupError.
 void set_access_code(const std::filesystem::path& root, std::string_view code);
