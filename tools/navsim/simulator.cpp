@@ -188,7 +188,8 @@ Reply Simulator::handle(std::string_view path, std::string_view body) {
   if (!path.starts_with(kRoot)) return {404, "", "text/plain"};
   const std::string operation(path.substr(kRoot.size()));
   if (operation != "/tokenExchange" && operation != "/manageInvoice" &&
-      operation != "/queryTransactionStatus")
+      operation != "/queryTransactionStatus" && operation != "/queryTaxpayer" &&
+      operation != "/queryInvoiceCheck")
     return {404, "", "text/plain"};
   Request r{parse(body)};
   if (!r.p.well_formed) return exception_reply("INVALID_REQUEST");
@@ -215,9 +216,11 @@ Reply Simulator::handle(std::string_view path, std::string_view body) {
     if (request_ids_.contains(r.value("requestId")))
       return error_reply(400, r.p, "REQUEST_ID_NOT_UNIQUE", "");
   }
-  Reply reply = operation == "/tokenExchange"   ? token_exchange(r)
-                : operation == "/manageInvoice" ? manage_invoice(r)
-                                                : transaction_status(r);
+  Reply reply = operation == "/tokenExchange"       ? token_exchange(r)
+                : operation == "/manageInvoice"     ? manage_invoice(r)
+                : operation == "/queryTaxpayer"     ? query_taxpayer(r)
+                : operation == "/queryInvoiceCheck" ? query_invoice_check(r)
+                                                    : transaction_status(r);
   // Only a request that succeeded uses up its id.
   if (reply.status == 200) {
     std::lock_guard lock(mutex_);
@@ -301,6 +304,57 @@ Reply Simulator::transaction_status(const Request& r) {
     w.element("originalRequestVersion", "3.0");
     w.end();
   }
+  return {200, w.finish()};
+}
+
+Reply Simulator::query_taxpayer(const Request& r) {
+  std::lock_guard lock(mutex_);
+  report::XmlWriter w;
+  write_envelope(w, "QueryTaxpayerResponse", r.p, "OK", "", "");
+  const auto known = script_.taxpayers.find(r.value("taxNumber"));
+  w.element("taxpayerValidity", known != script_.taxpayers.end() ? "true" : "false");
+  if (known != script_.taxpayers.end()) {
+    const Taxpayer& t = known->second;
+    w.start("taxpayerData");
+    w.element("taxpayerName", t.name);
+    w.start("taxNumberDetail");
+    w.attribute("xmlns:ns3", online::kBaseNamespace);
+    w.element("ns3:taxpayerId", known->first);
+    w.end();
+    w.element("incorporation", "ORGANIZATION");
+    w.start("taxpayerAddressList");
+    w.start("taxpayerAddressItem");
+    w.element("taxpayerAddressType", "HQ");
+    w.start("taxpayerAddress");
+    w.attribute("xmlns:ns3", online::kBaseNamespace);
+    w.element("ns3:countryCode", "HU");
+    w.element("ns3:postalCode", t.postal_code);
+    w.element("ns3:city", t.city);
+    w.element("ns3:streetName", t.street_name);
+    w.element("ns3:publicPlaceCategory", t.category);
+    for (const auto& [tag, value] :
+         {std::pair{"ns3:number", t.number}, std::pair{"ns3:building", t.building},
+          std::pair{"ns3:staircase", t.staircase}, std::pair{"ns3:floor", t.floor},
+          std::pair{"ns3:door", t.door}, std::pair{"ns3:lotNumber", t.lot_number}})
+      if (!value.empty()) w.element(tag, value);
+    w.end();
+    w.end();
+    w.end();
+    w.end();
+  }
+  return {200, w.finish()};
+}
+
+// True only when exactly one accepted report of the number is on record.
+Reply Simulator::query_invoice_check(const Request& r) {
+  std::lock_guard lock(mutex_);
+  const std::string wanted = "<invoiceNumber>" + r.value("invoiceNumber") + "</invoiceNumber>";
+  int reports = 0;
+  for (const Transaction& t : transactions_)
+    if (t.valid_data && t.invoice_data.find(wanted) != std::string::npos) ++reports;
+  report::XmlWriter w;
+  write_envelope(w, "QueryInvoiceCheckResponse", r.p, "OK", "", "");
+  w.element("invoiceCheckResult", reports == 1 ? "true" : "false");
   return {200, w.finish()};
 }
 
