@@ -6,6 +6,7 @@
 #include "invoice/bizony.h"
 #include "invoice/job_invoice.h"
 #include "invoice_test.h"
+#include "session/paths.h"
 
 namespace dz::invoice {
 namespace {
@@ -36,6 +37,27 @@ TEST_F(EntryTest, ANewInvoiceIsStoredWithItsLinesAndTotals) {
   ASSERT_NE(confirmation, waited.end());
   EXPECT_EQ(confirmation->text(23, 68, 12), "     3900,00");
   EXPECT_EQ(confirmation->text(23, 50, 9), "     3071");
+}
+
+TEST_F(EntryTest, InTestModeAnInvoiceGetsItsDataDocumentOnlyOnIgen) {
+  s.identity.OSAT = true;  // what the marker of test mode sets at start
+  for (const bool igen : {true, false}) {
+    start();
+    header("1001");
+    line("01", "1");
+    confirm_lines();
+    if (!igen) type_keys({key::kRight});
+    type_keys({key::kEnter});  // "OSA teszt küldés:" Igen, then Nem
+    copies();
+  }
+  leave();
+  BIZONY(s);
+
+  const std::filesystem::path year = inst.installation().year;
+  EXPECT_TRUE(showed("OSA teszt küldés:"_cp));
+  EXPECT_TRUE(std::filesystem::exists(session::find_path(year, "OSAXML\\szA00001.xml")));
+  EXPECT_EQ(invoice_field("A00002", "TIPUS"), "V");
+  EXPECT_FALSE(std::filesystem::exists(session::find_path(year, "OSAXML\\szA00002.xml")));
 }
 
 TEST_F(EntryTest, NemThreeTimesStoresOnceAndTheModifyPassKeepsNamesAndPrices) {

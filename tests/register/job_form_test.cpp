@@ -181,6 +181,8 @@ TEST_F(JobFormTest, TheJobsInvoiceIsMadeOnceAndItsNumberKeptWithTheJob) {
   type({key::kEnter, key::kEnter, key::kPgDn});             // the header as filled
   for (int line = 0; line < 2; ++line) type({key::kEnter, key::kEnter, key::kEnter, key::kEnter});
   type({key::kEnter, key::kLeft, key::kEnter, key::kCtrlW});  // "Jó:" Igen, the remark kept
+  type("0");
+  type({key::kEnter});                                                   // no copy printed
   type({key::kLeft, key::kLeft, key::kLeft, key::kEnter, key::kEnter});  // again, refused
   type({key::kEnter});                                                   // "Vissza"
   FOZNAPLO(s, JobMode::kView, 3);
