@@ -52,7 +52,7 @@ ui::BrowseAction OSAFUNC(session::Session& s, xbase::Table& log, ui::BrowseEvent
   if (e.key != key::kCtrlT || log.eof()) return ui::BrowseAction::kContinue;
   const LogEntry entry = log_entry(log);
   if (blocks_submission(entry.ISTATUS)) {
-    s.kit.ALU(std::string("Nem törölhető: ") + entry.ISTATUS +
+    s.kit.ALU(std::string("Nem törölhető: "_cp) + entry.ISTATUS +
               std::string(" állapotú rekord nélkül a számla újra beküldhető lenne!"_cp));
     show_exit(s);
     return ui::BrowseAction::kContinue;

@@ -90,7 +90,7 @@ void taxpayer_query(session::Session& s) {
     return clear_bottom_row(s);
   }
   const std::string tax_number = digits.substr(0, 8);
-  s.kit.screen().write(s.screen().MXS, 23, " lekérdezése ", s.screen().SZINK.set.standard());
+  s.kit.screen().write(s.screen().MXS, 23, " lekérdezése "_cp, s.screen().SZINK.set.standard());
   s.kit.console().refresh();
   const std::string answer = send_management_request(s, {'3', tax_number});
   clear_bottom_row(s);

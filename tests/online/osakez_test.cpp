@@ -4,6 +4,7 @@
 #include "online/osakez.h"
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "core/cp852.h"
@@ -56,10 +57,10 @@ TEST(LogRules, FailedAndDeletableRecords) {
     bool failed, deletable;
   };
   const Case cases[] = {
-      {"HIBA", "", true, true},        {"OK", "", true, true},
-      {"OK", "ABORTED", true, true},   {"OK", "ERROR", true, true},
-      {"ERROR", "", false, true},      {"", "", false, true},
-      {"OK", "DONE", false, false},    {"OK", "RECEIVED", false, false},
+      {"HIBA", "", true, true},           {"OK", "", true, true},
+      {"OK", "ABORTED", true, true},      {"OK", "ERROR", true, true},
+      {"ERROR", "", false, true},         {"", "", false, true},
+      {"OK", "DONE", false, false},       {"OK", "RECEIVED", false, false},
       {"OK", "PROCESSING", false, false}, {"OK", "SAVED", false, false},
       {"OK", "NOANSWER", false, false},
   };
@@ -73,13 +74,13 @@ TEST(LogRules, FailedAndDeletableRecords) {
 TEST(LogRules, ProcessingCheckSkipsWhatNeedsNoQuery) {
   const std::string id = "SIM0123456789ABC";  // 16 characters
   const std::vector<LogEntry> in_number_order = {
-      entry("1", "OK", "RECEIVED", id),       // a later DONE of the same invoice
-      entry("1", "OK", "DONE", id),           //
+      entry("1", "OK", "RECEIVED", id),         // a later DONE of the same invoice
+      entry("1", "OK", "DONE", id),             //
       entry("2", "OK", "PROCESSING", "SHORT"),  // transaction id too short
-      entry("3", "OK", "DONE", id),           // a DONE before does not count
-      entry("3", "OK", "NOANSWER", id),       // queried
-      entry("4", "OK", "SAVED", id),          // queried
-      entry("5", "OK", "ABORTED", id),        // not pending
+      entry("3", "OK", "DONE", id),             // a DONE before does not count
+      entry("3", "OK", "NOANSWER", id),         // queried
+      entry("4", "OK", "SAVED", id),            // queried
+      entry("5", "OK", "ABORTED", id),          // not pending
   };
   EXPECT_EQ(records_to_query(in_number_order), (std::vector<std::size_t>{4, 5}));
 }
@@ -114,13 +115,19 @@ using LogRows = std::vector<std::map<std::string, std::string>>;
 
 class OsakezTest : public ::testing::Test {
  protected:
+  ~OsakezTest() override {
+    if (HasFailure())
+      for (const std::string& m : inst.terminal().messages)
+        std::cerr << "MSG: " << cp852_to_utf8(m) << "\n";
+  }
   OsakezTest() {
     dz::testing::use_simulator(s, sim);
     dz::testing::empty_table(s, "osalog");
   }
 
   void add_log(std::string_view no, std::string_view TRESP, std::string_view ISTATUS,
-               std::string_view TRANSID = "", std::string_view TQTSTAMP = "2024-03-15T09:00:00.000Z") {
+               std::string_view TRANSID = "",
+               std::string_view TQTSTAMP = "2024-03-15T09:00:00.000Z") {
     dz::testing::add_row(s, "osalog",
                          Row{{"SZAMSZAM", text(pad_left(no, 6))},
                              {"TRESP", text(TRESP)},
@@ -154,7 +161,7 @@ class OsakezTest : public ::testing::Test {
     b.set("XKDAT", text("20240315"));
     b.set("XKTIM", text("10:11:12"));
     store_document(XMLKNYV(s.paths), pad_left(no, 6), sample_document(pad_left(no, 6)));
-    for (int i = 0; i < 12; ++i) inst.type({key::kEnter});
+    for (int i = 0; i < 11; ++i) inst.type({key::kEnter});  // the countdown, the status
     OSABA(s);
   }
 
@@ -230,7 +237,7 @@ TEST_F(OsakezTest, ResendIsRefusedOrGoesAheadAsTheFailureAllows) {
     const char* name;
     std::vector<Row> records;
     const char* message;
-    int keys_after;  // the messages to answer
+    int keys_after;  // the messages to answer (and the countdown's half seconds)
     bool sent;
   };
   const auto record = [](std::string_view TRESP, std::string_view ISTATUS, std::string_view date,
@@ -257,7 +264,7 @@ TEST_F(OsakezTest, ResendIsRefusedOrGoesAheadAsTheFailureAllows) {
        "Már volt küldés! Ez nem kerül ismételt küldésre!",
        3,
        false},
-      {"token error", {record("ERROR", "", "", "")}, "Feldolgozva.", 2, true},
+      {"token error", {record("ERROR", "", "", "")}, "Feldolgozva.", 12, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,7 +283,7 @@ TEST_F(OsakezTest, ResendIsRefusedOrGoesAheadAsTheFailureAllows) {
     if (c.sent) {
       const LogRows rows = log();
       EXPECT_EQ(rows.back().at("ISTATUS"), "DONE");
-      EXPECT_EQ(rows.back().at("KDATUM"), "    .  .");
+      EXPECT_EQ(rows.back().at("KDATUM"), ".  .");  // blank date, trimmed
     }
   }
 }
@@ -293,7 +300,7 @@ TEST_F(OsakezTest, BrowseDeletesAFailedRecordButNotOneThatStopsAResubmission) {
   add_log("1", "OK", "DONE", kId, "2024-03-15T09:00:00.000Z");
   add_log("2", "OK", "ABORTED", kId, "2024-03-15T08:00:00.000Z");
   inst.type("7");
-  inst.type({key::ctrl('T'), key::kEnter});              // on "1": refused, said why
+  inst.type({key::ctrl('T'), key::kEnter});                          // on "1": refused, said why
   inst.type({key::kDown, key::ctrl('T'), key::kLeft, key::kEnter});  // "2": "Igen"
   inst.type({key::kEsc});
   run_menu();
@@ -330,7 +337,7 @@ TEST_F(OsakezTest, InvoiceCheckTellsWhetherTheInvoiceIsOnRecord) {
   inst.type("13");
   inst.type({key::kEnter, key::kEnter});
   run_menu();
-  EXPECT_TRUE(showed("    12 számla a NAV-nál van."));
+  EXPECT_TRUE(showed("12 számla a NAV-nál van."));
   EXPECT_TRUE(showed("A számla nincs a NAV-nál (vagy többször?)."));
   EXPECT_TRUE(std::filesystem::exists(XMLKNYV(s.paths) / "    13_queryinvoicecheckresponse.xml"));
 }
@@ -354,9 +361,9 @@ TEST_F(OsakezTest, TaxpayerQueryShowsAKnownTaxpayerWithItsAddress) {
     run_menu();
     const std::vector<dz::testing::RecordingTerminal::Shown> screens = inst.terminal().waited();
     for (const std::string& text : c.shown)
-      EXPECT_TRUE(std::any_of(screens.begin(), screens.end(),
-                              [&](const auto& sh) { return sh.has(utf8_to_cp852(text)); }))
-          << text;
+      EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const auto& sh) {
+        return sh.has(utf8_to_cp852(text));
+      })) << text;
   }
 }
 

@@ -30,6 +30,7 @@ struct Parsed {
   bool well_formed = false;
   std::string root;
   std::map<std::string, std::string> first;
+  std::map<std::string, std::string> last;  // the operation's own "taxNumber" follows the user's
   std::vector<std::pair<std::string, std::string>> items;  // operation, data
 };
 
@@ -41,6 +42,7 @@ void walk(xmlNode* node, Parsed& p) {
     const std::string text = content ? reinterpret_cast<const char*>(content) : "";
     xmlFree(content);
     p.first.emplace(name, text);
+    p.last[name] = text;
     if (name == "invoiceOperation" && xmlFirstElementChild(node) != nullptr) {
       Parsed item;
       walk(node->children, item);
@@ -311,12 +313,16 @@ Reply Simulator::query_taxpayer(const Request& r) {
   std::lock_guard lock(mutex_);
   report::XmlWriter w;
   write_envelope(w, "QueryTaxpayerResponse", r.p, "OK", "", "");
-  const auto known = script_.taxpayers.find(r.value("taxNumber"));
+  const auto asked = r.p.last.find("taxNumber");
+  const auto known =
+      script_.taxpayers.find(asked == r.p.last.end() ? std::string() : asked->second);
   w.element("taxpayerValidity", known != script_.taxpayers.end() ? "true" : "false");
   if (known != script_.taxpayers.end()) {
     const Taxpayer& t = known->second;
     w.start("taxpayerData");
-    w.element("taxpayerName", t.name);
+    // The writer takes code page 852, as the program's texts are.
+    const auto cp852 = [](const std::string& v) { return utf8_to_cp852(v, true); };
+    w.element("taxpayerName", cp852(t.name));
     w.start("taxNumberDetail");
     w.attribute("xmlns:ns3", online::kBaseNamespace);
     w.element("ns3:taxpayerId", known->first);
@@ -329,14 +335,14 @@ Reply Simulator::query_taxpayer(const Request& r) {
     w.attribute("xmlns:ns3", online::kBaseNamespace);
     w.element("ns3:countryCode", "HU");
     w.element("ns3:postalCode", t.postal_code);
-    w.element("ns3:city", t.city);
-    w.element("ns3:streetName", t.street_name);
-    w.element("ns3:publicPlaceCategory", t.category);
+    w.element("ns3:city", cp852(t.city));
+    w.element("ns3:streetName", cp852(t.street_name));
+    w.element("ns3:publicPlaceCategory", cp852(t.category));
     for (const auto& [tag, value] :
          {std::pair{"ns3:number", t.number}, std::pair{"ns3:building", t.building},
           std::pair{"ns3:staircase", t.staircase}, std::pair{"ns3:floor", t.floor},
           std::pair{"ns3:door", t.door}, std::pair{"ns3:lotNumber", t.lot_number}})
-      if (!value.empty()) w.element(tag, value);
+      if (!value.empty()) w.element(tag, cp852(value));
     w.end();
     w.end();
     w.end();
