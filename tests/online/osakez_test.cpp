@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/main_menu.h"
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
@@ -365,6 +366,28 @@ TEST_F(OsakezTest, TaxpayerQueryShowsAKnownTaxpayerWithItsAddress) {
         return sh.has(utf8_to_cp852(text));
       })) << text;
   }
+}
+
+// From the invoicing menu's item 5, which leads to the management menu.
+TEST_F(OsakezTest, TheInvoicingMenuOpensTheManagementMenu) {
+  inst.type({key::kRight, key::kEnter});
+  inst.type("5");
+  inst.type("2");                                // the connection test
+  inst.type({key::kEnter});                      // "Elérhető a NAV."
+  inst.type({key::kEsc, key::kEsc, key::kEsc});  // this menu, the drop-down, the bar
+  app::main_menu(s);
+  EXPECT_TRUE(showed("Elérhető a NAV."));
+}
+
+// The year before the log existed has the item but no log: the menu says so.
+TEST(OsakezYear2020, SaysThereIsNoLog) {
+  dz::testing::InstalledSession inst({.year = 2020});
+  session::Session& s = inst.session();
+  ASSERT_EQ(session::year_table(s.data, "osalog"), nullptr);
+  inst.type({key::kEnter});
+  OSAKEZ(s);
+  EXPECT_TRUE(
+      inst.showed(utf8_to_cp852("Ebben az évben nincs online számla napló (2021-től van).")));
 }
 
 }  // namespace
