@@ -377,6 +377,34 @@ TEST_F(OsakezTest, TheInvoicingMenuOpensTheManagementMenu) {
   inst.type({key::kEsc, key::kEsc, key::kEsc});  // this menu, the drop-down, the bar
   app::main_menu(s);
   EXPECT_TRUE(showed("Elérhető a NAV."));
+  const std::vector<dz::testing::RecordingTerminal::Shown> screens = inst.terminal().waited();
+  const auto on_a_screen = [&](std::string_view utf8) {
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const auto& sh) { return sh.has(utf8_to_cp852(utf8)); });
+  };
+  for (const char* item :
+       {" 1  Lista                 ", " 2  NAV kapcsolat teszt   ", " 3  Feldolgoz. ellenőrzés ",
+        " 4  Számlaszám lekérdezés ", " 5  Üzemzavar vége beírás ", " 6  Küldés ismétlése      ",
+        " 7  Böngészés             ", " 8  Adószám lekérés       ", " 0  Előző menü            "})
+    EXPECT_TRUE(on_a_screen(item)) << item;
+}
+
+// A service that cannot be reached is never taken for an answer.
+TEST_F(OsakezTest, AnUnreachableServiceIsSaidSo) {
+  s.settings.online_url = "https://127.0.0.1:9/invoiceService/v3";
+  inst.type("2");
+  inst.type({key::kEnter});
+  inst.type("4");
+  inst.type("12");
+  inst.type({key::kEnter, key::kEnter});
+  inst.type("8");
+  inst.type("24681353213");
+  inst.type({key::kEnter, key::kEnter});
+  run_menu();
+  EXPECT_TRUE(showed("Nincs NAV kapcsolat!"));
+  EXPECT_TRUE(showed("Nincs válasz."));
+  EXPECT_FALSE(showed("Elérhető a NAV."));
+  EXPECT_FALSE(showed("A számla nincs a NAV-nál"));
 }
 
 // The year before the log existed has the item but no log: the menu says so.
