@@ -70,6 +70,15 @@ ResendVerdict resend_verdict(const std::optional<LogEntry>& first_failed, std::s
   return now > deadline ? ResendVerdict::kExpired : ResendVerdict::kSend;
 }
 
+bool is_clock_time(std::string_view t) {
+  const auto two = [&t](std::size_t at, char highest) {
+    return t[at] >= '0' && t[at] <= highest && t[at + 1] >= '0' && t[at + 1] <= '9';
+  };
+  if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
+  if (!two(0, '2') || !two(3, '5') || !two(6, '5')) return false;
+  return t.substr(0, 2) <= "23";
+}
+
 std::string stored_number(std::string_view typed) {
   return pad_left(trim(typed), 6);
 }

@@ -54,6 +54,9 @@ enum class ResendVerdict {
 // (none: sent without checks). `now` is "YYYY.MM.DDHH:MM:SS".
 ResendVerdict resend_verdict(const std::optional<LogEntry>& first_failed, std::string_view now);
 
+// "HH:MM:SS" of a time of day, as the outage end's time is kept.
+bool is_clock_time(std::string_view text);
+
 // The invoice number typed into a six-character field, right-aligned as the
 // numbers are stored ("123" as "   123").
 std::string stored_number(std::string_view typed);

@@ -92,7 +92,8 @@ void outage_end(session::Session& s, xbase::Table& log) {
     ui::Form form(s.kit, "OSAKEZ");
     form.add(v.MXS, date_col, ui::bind_date(UZEMZVD, "UZEMZVD"), {},
              [&UZEMZVD] { return !UZEMZVD.empty(); });
-    form.add(v.MXS, date_col + 12, ui::bind_text(UZEMZVT, "UZEMZVT"), "99:99:99");
+    form.add(v.MXS, date_col + 12, ui::bind_text(UZEMZVT, "UZEMZVT"), "99:99:99",
+             [&UZEMZVT] { return is_clock_time(UZEMZVT); });
     const bool escaped = read_with_escape(form).escaped;
     screen.set_colors(colors);
     clear_bottom_row(s);

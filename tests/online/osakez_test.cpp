@@ -105,6 +105,12 @@ TEST(LogRules, ResendWithinADayOfTheOutageEnd) {
   for (const Case& c : cases) EXPECT_EQ(resend_verdict(c.failed, c.now), c.verdict) << c.now;
 }
 
+TEST(LogRules, OutageEndTimes) {
+  for (const char* good : {"00:00:00", "10:00:00", "23:59:59"}) EXPECT_TRUE(is_clock_time(good));
+  for (const char* bad : {"24:00:00", "10:60:00", "10:00:61", "10:00", "1a:00:00", "10-00-00"})
+    EXPECT_FALSE(is_clock_time(bad)) << bad;
+}
+
 TEST(LogRules, TypedNumbersAreRightAligned) {
   EXPECT_EQ(stored_number("123"), "   123");
   EXPECT_EQ(stored_number("A00001"), "A00001");

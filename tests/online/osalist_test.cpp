@@ -130,5 +130,26 @@ TEST_F(OsalistTest, EachSelectionMatchesItsReviewedPrintFile) {
   }
 }
 
+// Three rows an attempt: a page takes at most the page length, and each new
+// page starts under its own head.
+TEST_F(OsalistTest, ALongLogGoesOnOnANewPageUnderItsHead) {
+  dz::testing::empty_table(s, "osalog");
+  for (int i = 0; i < 25; ++i)
+    dz::testing::add_row(s, "osalog",
+                         log_row({"130", "", "2024-03-02T08:00:00.000Z", "HIBA", "", "", "", "", "",
+                                  "Nincs NAV kapcsolat."}));
+  inst.type({key::kEsc, key::kEnter});
+  OSALIST(s, session::Destination::kNowhere);
+  const std::vector<std::string> printed = dz::testing::printed_lines(list_file());
+  const auto count = [&](std::string_view text) {
+    return std::count_if(printed.begin(), printed.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(count("<page>"), 1);
+  EXPECT_EQ(count("OSA lista"), 2);
+  EXPECT_EQ(count("   130 "), 25);
+  EXPECT_EQ(printed.back(), "   25");
+}
+
 }  // namespace
 }  // namespace dz::online
