@@ -424,5 +424,47 @@ TEST(OsakezYear2020, SaysThereIsNoLog) {
       inst.showed(utf8_to_cp852("Ebben az évben nincs online számla napló (2021-től van).")));
 }
 
+// An outside sender named in the settings gets the request's own lines and
+// leaves its answers where the menu reads them; the copy kept of each
+// request holds no credential.
+TEST_F(OsakezTest, AnOutsideSenderAnswersTheQueries) {
+  const std::filesystem::path sender = inst.installation().root / "OSA" / "fake_sender";
+  const std::string folder = XMLKNYV(s.paths).filename().string();
+  {
+    std::ofstream out(sender);
+    out << "#!/bin/sh\n"
+           "grep -q 'funkcio:=\"3\"' \"$1\" && printf '<funcCode>OK</funcCode>"
+           "<taxpayerValidity>true</taxpayerValidity><taxpayerName>Valaki Kft.</taxpayerName>' > '"
+        << folder
+        << "/24681353_taxpayerresponse.xml'\n"
+           "grep -q 'funkcio:=\"5\"' \"$1\" && printf '<invoiceCheckResult>true"
+           "</invoiceCheckResult>' > '"
+        << folder << "/    12_queryinvoicecheckresponse.xml'\nexit 0\n";
+  }
+  std::filesystem::permissions(sender, std::filesystem::perms::owner_all);
+  s.settings.sender = sender;
+  inst.type("8");
+  inst.type("24681353213");
+  inst.type({key::kEnter, key::kEnter});
+  inst.type("4");
+  inst.type("12");
+  inst.type({key::kEnter, key::kEnter});
+  run_menu();
+  EXPECT_TRUE(showed("12 számla a NAV-nál van."));
+  const auto copy = [&](std::string_view name) {
+    std::ifstream in(s.paths.year / name, std::ios::binary);
+    std::stringstream t;
+    t << in.rdbuf();
+    return t.str();
+  };
+  EXPECT_NE(copy("osaprm3.txt").find("funkcio:=\"3\"\r\ntaxnumber2:=\"24681353\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(copy("osaprm5.txt").find("funkcio:=\"5\"\r\ninvoiceNumber:=\"    12\"\r\n"),
+            std::string::npos);
+  for (const char* name : {"osaprm3.txt", "osaprm5.txt"})
+    EXPECT_EQ(copy(name).find("password"), std::string::npos) << name;
+  EXPECT_FALSE(std::filesystem::exists(s.paths.year / "osaprm.txt"));
+}
+
 }  // namespace
 }  // namespace dz::online
