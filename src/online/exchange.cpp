@@ -129,4 +129,22 @@ std::string query_transaction(const Service& service, std::string_view transacti
       transaction_status_request(service.user, service.software, header, transaction_id));
 }
 
+std::string test_connection(const Service& service) {
+  const RequestHeader header = new_header(std::chrono::system_clock::now());
+  return without_token(exchanged(service, "/tokenExchange",
+                                 token_exchange_request(service.user, service.software, header)));
+}
+
+std::string query_taxpayer(const Service& service, std::string_view tax_number) {
+  const RequestHeader header = new_header(std::chrono::system_clock::now());
+  return exchanged(service, "/queryTaxpayer",
+                   taxpayer_request(service.user, service.software, header, tax_number));
+}
+
+std::string query_invoice_check(const Service& service, std::string_view invoice_number) {
+  const RequestHeader header = new_header(std::chrono::system_clock::now());
+  return exchanged(service, "/queryInvoiceCheck",
+                   invoice_check_request(service.user, service.software, header, invoice_number));
+}
+
 }  // namespace dz::online

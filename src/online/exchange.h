@@ -60,4 +60,13 @@ SubmissionAnswers submit_invoice(const Service& service, std::string_view docume
 // The status answer of transaction `transaction_id`.
 std::string query_transaction(const Service& service, std::string_view transaction_id);
 
+// The token exchange alone, to see whether the service answers; the answer
+// without its token.
+std::string test_connection(const Service& service);
+
+// The answers of the taxpayer query (the first eight digits) and of the
+// invoice check of an outbound invoice number.
+std::string query_taxpayer(const Service& service, std::string_view tax_number);
+std::string query_invoice_check(const Service& service, std::string_view invoice_number);
+
 }  // namespace dz::online

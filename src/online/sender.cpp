@@ -214,4 +214,37 @@ std::string send_status_query(session::Session& s, std::string_view TRANSID) {
   return answer;
 }
 
+std::string management_answer_name(const ManagementRequest& r) {
+  switch (r.funkcio) {
+    case '3':
+      return r.value + "_taxpayerresponse.xml";
+    case '5':
+      return r.value + "_queryinvoicecheckresponse.xml";
+    default:
+      return "teszt_tokenresponse.xml";
+  }
+}
+
+std::string send_management_request(session::Session& s, const ManagementRequest& r) {
+  const fs::path file = answer_file(s.paths, management_answer_name(r));
+  remove_file(file);
+  if (!s.settings.sender.empty()) {
+    std::string lines =
+        line("invoicexml", folder_path(s)) + line("funkcio", std::string(1, r.funkcio));
+    if (r.funkcio == '3') lines += line("taxnumber2", r.value);
+    if (r.funkcio == '5') lines += line("invoiceNumber", r.value);
+    run_sender(s, lines, "osaprm" + std::string(1, r.funkcio) + ".txt");
+    return read_file(file);
+  }
+  const Service service = session_service(s);
+  const std::string answer = r.funkcio == '3' ? query_taxpayer(service, r.value)
+                             : r.funkcio == '5'
+                                 ? query_invoice_check(service, cp852_to_utf8(r.value))
+                                 : test_connection(service);
+  std::error_code ec;
+  fs::create_directories(XMLKNYV(s.paths), ec);
+  write_file(file, answer);
+  return answer;
+}
+
 }  // namespace dz::online

@@ -41,4 +41,20 @@ SubmissionTexts send_invoice(session::Session& s, std::string_view SZAMSZAM, boo
 // The status answer of transaction `TRANSID`; empty when none came.
 std::string send_status_query(session::Session& s, std::string_view TRANSID);
 
+// A request of the management menu: "0" the connection test, "3" the
+// taxpayer query (`value` the first eight digits), "5" the invoice check
+// (`value` the invoice number as stored).
+struct ManagementRequest {
+  char funkcio = '0';
+  std::string value;
+};
+
+// The answer file the request leaves in OSAXML ("teszt_tokenresponse.xml",
+// "12345678_taxpayerresponse.xml", "    12_queryinvoicecheckresponse.xml").
+std::string management_answer_name(const ManagementRequest& request);
+
+// Makes the request and returns its answer (a "HIBA" text when the service
+// was not reached, empty when nothing came), kept in its answer file.
+std::string send_management_request(session::Session& s, const ManagementRequest& request);
+
 }  // namespace dz::online

@@ -127,4 +127,25 @@ std::string transaction_status_request(const Credentials& user, const SoftwareDa
   return w.finish();
 }
 
+std::string taxpayer_request(const Credentials& user, const SoftwareData& software,
+                             const RequestHeader& header, std::string_view tax_number) {
+  report::XmlWriter w;
+  envelope(w, "QueryTaxpayerRequest", user, software, header,
+           request_signature(header, user.signing_key));
+  w.element("taxNumber", tax_number);
+  return w.finish();
+}
+
+std::string invoice_check_request(const Credentials& user, const SoftwareData& software,
+                                  const RequestHeader& header, std::string_view invoice_number) {
+  report::XmlWriter w;
+  envelope(w, "QueryInvoiceCheckRequest", user, software, header,
+           request_signature(header, user.signing_key));
+  w.start("invoiceNumberQuery");
+  w.element("invoiceNumber", invoice_number);
+  w.element("invoiceDirection", "OUTBOUND");
+  w.end();
+  return w.finish();
+}
+
 }  // namespace dz::online

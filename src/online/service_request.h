@@ -58,4 +58,12 @@ std::string transaction_status_request(const Credentials& user, const SoftwareDa
                                        const RequestHeader& header,
                                        std::string_view transaction_id);
 
+// The taxpayer query of the first eight digits of a tax number.
+std::string taxpayer_request(const Credentials& user, const SoftwareData& software,
+                             const RequestHeader& header, std::string_view tax_number);
+// Whether the service holds exactly one valid report of the outbound
+// invoice `invoice_number` (as the invoice data documents write it).
+std::string invoice_check_request(const Credentials& user, const SoftwareData& software,
+                                  const RequestHeader& header, std::string_view invoice_number);
+
 }  // namespace dz::online

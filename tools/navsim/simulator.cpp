@@ -30,6 +30,7 @@ struct Parsed {
   bool well_formed = false;
   std::string root;
   std::map<std::string, std::string> first;
+  std::map<std::string, std::string> last;  // the operation's own "taxNumber" follows the user's
   std::vector<std::pair<std::string, std::string>> items;  // operation, data
 };
 
@@ -41,6 +42,7 @@ void walk(xmlNode* node, Parsed& p) {
     const std::string text = content ? reinterpret_cast<const char*>(content) : "";
     xmlFree(content);
     p.first.emplace(name, text);
+    p.last[name] = text;
     if (name == "invoiceOperation" && xmlFirstElementChild(node) != nullptr) {
       Parsed item;
       walk(node->children, item);
@@ -188,7 +190,8 @@ Reply Simulator::handle(std::string_view path, std::string_view body) {
   if (!path.starts_with(kRoot)) return {404, "", "text/plain"};
   const std::string operation(path.substr(kRoot.size()));
   if (operation != "/tokenExchange" && operation != "/manageInvoice" &&
-      operation != "/queryTransactionStatus")
+      operation != "/queryTransactionStatus" && operation != "/queryTaxpayer" &&
+      operation != "/queryInvoiceCheck")
     return {404, "", "text/plain"};
   Request r{parse(body)};
   if (!r.p.well_formed) return exception_reply("INVALID_REQUEST");
@@ -215,9 +218,11 @@ Reply Simulator::handle(std::string_view path, std::string_view body) {
     if (request_ids_.contains(r.value("requestId")))
       return error_reply(400, r.p, "REQUEST_ID_NOT_UNIQUE", "");
   }
-  Reply reply = operation == "/tokenExchange"   ? token_exchange(r)
-                : operation == "/manageInvoice" ? manage_invoice(r)
-                                                : transaction_status(r);
+  Reply reply = operation == "/tokenExchange"       ? token_exchange(r)
+                : operation == "/manageInvoice"     ? manage_invoice(r)
+                : operation == "/queryTaxpayer"     ? query_taxpayer(r)
+                : operation == "/queryInvoiceCheck" ? query_invoice_check(r)
+                                                    : transaction_status(r);
   // Only a request that succeeded uses up its id.
   if (reply.status == 200) {
     std::lock_guard lock(mutex_);
@@ -301,6 +306,61 @@ Reply Simulator::transaction_status(const Request& r) {
     w.element("originalRequestVersion", "3.0");
     w.end();
   }
+  return {200, w.finish()};
+}
+
+Reply Simulator::query_taxpayer(const Request& r) {
+  std::lock_guard lock(mutex_);
+  report::XmlWriter w;
+  write_envelope(w, "QueryTaxpayerResponse", r.p, "OK", "", "");
+  const auto asked = r.p.last.find("taxNumber");
+  const auto known =
+      script_.taxpayers.find(asked == r.p.last.end() ? std::string() : asked->second);
+  w.element("taxpayerValidity", known != script_.taxpayers.end() ? "true" : "false");
+  if (known != script_.taxpayers.end()) {
+    const Taxpayer& t = known->second;
+    w.start("taxpayerData");
+    // The writer takes code page 852, as the program's texts are.
+    const auto cp852 = [](const std::string& v) { return utf8_to_cp852(v, true); };
+    w.element("taxpayerName", cp852(t.name));
+    w.start("taxNumberDetail");
+    w.attribute("xmlns:ns3", online::kBaseNamespace);
+    w.element("ns3:taxpayerId", known->first);
+    w.end();
+    w.element("incorporation", "ORGANIZATION");
+    w.start("taxpayerAddressList");
+    w.start("taxpayerAddressItem");
+    w.element("taxpayerAddressType", "HQ");
+    w.start("taxpayerAddress");
+    w.attribute("xmlns:ns3", online::kBaseNamespace);
+    w.element("ns3:countryCode", "HU");
+    w.element("ns3:postalCode", t.postal_code);
+    w.element("ns3:city", cp852(t.city));
+    w.element("ns3:streetName", cp852(t.street_name));
+    w.element("ns3:publicPlaceCategory", cp852(t.category));
+    for (const auto& [tag, value] :
+         {std::pair{"ns3:number", t.number}, std::pair{"ns3:building", t.building},
+          std::pair{"ns3:staircase", t.staircase}, std::pair{"ns3:floor", t.floor},
+          std::pair{"ns3:door", t.door}, std::pair{"ns3:lotNumber", t.lot_number}})
+      if (!value.empty()) w.element(tag, cp852(value));
+    w.end();
+    w.end();
+    w.end();
+    w.end();
+  }
+  return {200, w.finish()};
+}
+
+// True only when exactly one accepted report of the number is on record.
+Reply Simulator::query_invoice_check(const Request& r) {
+  std::lock_guard lock(mutex_);
+  const std::string wanted = "<invoiceNumber>" + r.value("invoiceNumber") + "</invoiceNumber>";
+  int reports = 0;
+  for (const Transaction& t : transactions_)
+    if (t.valid_data && t.invoice_data.find(wanted) != std::string::npos) ++reports;
+  report::XmlWriter w;
+  write_envelope(w, "QueryInvoiceCheckResponse", r.p, "OK", "", "");
+  w.element("invoiceCheckResult", reports == 1 ? "true" : "false");
   return {200, w.finish()};
 }
 

@@ -31,6 +31,12 @@ struct User {
   std::string exchange_key = "TESTEXCHANGEKEY1";
 };
 
+// A taxpayer the service knows, as its query answers it.
+struct Taxpayer {
+  std::string name, postal_code, city, street_name, category, number;
+  std::string building, staircase, floor, door, lot_number;
+};
+
 // How the simulator answers. The defaults answer every request correctly
 // and report every invoice DONE at its first status query.
 struct Script {
@@ -48,6 +54,11 @@ struct Script {
   bool gateway_page = false;
   // Status queries get an empty answer.
   bool no_status_answer = false;
+  // The taxpayers known, by their first eight digits; any other is unknown.
+  std::map<std::string, Taxpayer> taxpayers = {
+      {"24681353",
+       {"Próba Pálinkafőzde Kft.", "3895", "Gönc", "Kossuth Lajos", "utca", "12", "A", "2", "1",
+        "3", ""}}};
   // Every answer waits this long first.
   std::chrono::milliseconds delay{0};
 };
@@ -86,6 +97,8 @@ class Simulator {
   Reply token_exchange(const Request& request);
   Reply manage_invoice(const Request& request);
   Reply transaction_status(const Request& request);
+  Reply query_taxpayer(const Request& request);
+  Reply query_invoice_check(const Request& request);
 
   // Read once; requests of several workstations are checked one at a time.
   online::SchemaVerdict checked(std::string_view document);
