@@ -8,13 +8,12 @@
 
 namespace dz::online {
 
-namespace {
-
 term::Attr attr_of(const ui::KitState& v, Tone tone) {
   switch (tone) {
     case Tone::kHiba:
       return v.SZINHIBA.set.standard();
     case Tone::kHibaBlink:
+      // Blinking is the bright background of the DOS attribute.
       return static_cast<term::Attr>(v.SZINHIBA.set.standard() | 0x80);
     case Tone::kCheck:
       return v.SZINELL.set.standard();
@@ -25,8 +24,6 @@ term::Attr attr_of(const ui::KitState& v, Tone tone) {
   }
   return v.SZINKERET.set.standard();
 }
-
-}  // namespace
 
 ui::ReadResult read_with_escape(ui::Form& form) {
   bool& escape = ui::form_flags().escape;

@@ -18,6 +18,9 @@ namespace dz::online {
 // as stored, or nothing when the user left the field with Esc or typed none.
 std::optional<std::string> ask_invoice_number(session::Session& s);
 
+// The colour a message of `tone` is shown in.
+term::Attr attr_of(const ui::KitState& v, Tone tone);
+
 // `shown` at column `col` of the bottom row until a key is pressed; the row
 // is cleared afterwards.
 void show_until_key(session::Session& s, const Shown& shown, int col = 0);

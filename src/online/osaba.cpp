@@ -3,6 +3,7 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
+#include "online/menu_rows.h"
 #include "online/outcomes.h"
 #include "online/report_log.h"
 #include "online/sender.h"
@@ -16,24 +17,6 @@ namespace {
 
 using data::osalog;
 
-term::Attr attr_of(const session::Session& s, Tone tone) {
-  const ui::KitState& v = s.screen();
-  switch (tone) {
-    case Tone::kHiba:
-      return v.SZINHIBA.set.standard();
-    case Tone::kHibaBlink:
-      // Blinking is the bright background of the DOS attribute.
-      return static_cast<term::Attr>(v.SZINHIBA.set.standard() | 0x80);
-    case Tone::kCheck:
-      return v.SZINELL.set.standard();
-    case Tone::kAccepted:
-      return v.SZINBE.set.standard();
-    case Tone::kPlain:
-      break;
-  }
-  return v.SZINKERET.set.standard();
-}
-
 // Shows `shown` on the message row from column `col` until a key is pressed.
 void tell(session::Session& s, const Shown& shown, int col) {
   if (shown.text.empty()) return;
@@ -45,7 +28,7 @@ void tell(session::Session& s, const Shown& shown, int col) {
   term::Screen& screen = console.screen();
   const int row = s.screen().MXS;
   console.tone(200, 4);
-  screen.write(row, col, shown.text, attr_of(s, shown.tone));
+  screen.write(row, col, shown.text, attr_of(s.screen(), shown.tone));
   console.read_key();
   console.flush_keys();
   screen.clear(row, 0, row, s.screen().MXO);

@@ -4,6 +4,7 @@
 #include "data/access.h"
 #include "data/tables.h"
 #include "data/typed_table.h"
+#include "online/log_rules.h"
 
 namespace dz::online {
 
@@ -29,9 +30,7 @@ bool already_sent(xbase::Table& log, std::string_view SZAMSZAM) {
   for (std::uint32_t r = 1; r <= log.record_count(); ++r) {
     log.go_to(r);
     if (log.deleted() || log.raw(number) != SZAMSZAM) continue;
-    const std::string_view st = trim(log.raw(status));
-    if (st == "DONE" || st == "PROCESSING" || st == "RECEIVED" || st == "SAVED" || st == "NOANSWER")
-      return true;
+    if (blocks_submission(trim(log.raw(status)))) return true;
   }
   return false;
 }
