@@ -182,7 +182,7 @@ StatusOutcome status_outcome(const Reply& reply) {
     o.view_answer = true;
   }
   o.message = replaced_all(o.message, "A módosító vagy"_cp, "Az");
-  o.message = replaced_all(o.message, "vonatkozóan ", "");
+  o.message = replaced_all(o.message, "vonatkozóan "_cp, "");
   return o;
 }
 

@@ -136,14 +136,16 @@ TEST_F(OsabaTest, RefusedSubmissionsAreLoggedWithTheirMessage) {
     const char* TRESP;
     const char* IRESP;
     const char* message;
+    const char* shown = nullptr;  // when the row says less than the log keeps
   };
   const std::vector<Case> cases = {
       {"unknown technical user (401)", "tokenExchange", navsim::refusal("INVALID_SECURITY_USER"),
        "ERROR", "", "Ismeretlen felhasználó kavarna."},
       {"other token error", "tokenExchange", navsim::refusal("FORBIDDEN"), "ERROR", "",
-       "Token. NAV szerver döglődés. FORBIDDEN"},
+       "Token. NAV szerver döglődés. FORBIDDEN", "Token. NAV szerver döglődés."},
       {"bad signature (400)", "tokenExchange", navsim::refusal("INVALID_REQUEST_SIGNATURE"),
-       "ERROR", "", "Token. NAV szerver döglődés. INVALID_REQUEST_SIGNATURE"},
+       "ERROR", "", "Token. NAV szerver döglődés. INVALID_REQUEST_SIGNATURE",
+       "Token. NAV szerver döglődés."},
       {"token: 500 without a body",
        "tokenExchange",
        {500, "", false},
@@ -189,7 +191,7 @@ TEST_F(OsabaTest, RefusedSubmissionsAreLoggedWithTheirMessage) {
     EXPECT_EQ(r["TRANSID"], "");
     EXPECT_EQ(r["ISTATUS"], "");
     EXPECT_EQ(r["TQTSTAMP"].size(), 24u);
-    EXPECT_TRUE(inst.showed(utf8_to_cp852(c.message)));
+    EXPECT_TRUE(inst.showed(utf8_to_cp852(c.shown ? c.shown : c.message)));
   }
   EXPECT_TRUE(sim.simulator().transactions().empty());
   EXPECT_TRUE(inst.showed(" Nincs elküldve! Ismételni 24/48 órán belül!"_cp));

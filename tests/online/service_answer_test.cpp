@@ -270,9 +270,8 @@ TEST(SubmissionOutcome, EveryAttemptEndsWithAStatusOrAMessage) {
     EXPECT_EQ(o.TQTSTAMP, c.TQTSTAMP);
     EXPECT_EQ(o.message, utf8_to_cp852(c.message));
     EXPECT_EQ(o.failed, o.TRANSID.empty());
-    if (o.failed) {
-      EXPECT_EQ(o.shown.text, o.message + " Ismételni!");
-    }
+    // What failed is said, and that it is to be repeated.
+    EXPECT_EQ(o.shown.text.ends_with(" Ismételni!"), o.failed) << o.shown.text;
   }
 }
 

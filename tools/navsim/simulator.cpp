@@ -184,7 +184,8 @@ Reply faulty(Prefixes prefixes, const Fault& f, const Parsed& p) {
   return error_reply(prefixes, f.http_status, p, f.error_code, "");
 }
 
-// What the simulator reads of an invoice data document, by namespace.
+// What the simulator reads of an invoice data document, by namespace (the
+// numbers trimmed, as they are compared).
 struct InvoiceFacts {
   std::string number;
   std::string supplier;  // the supplier's taxpayer number, eight digits
@@ -294,7 +295,7 @@ Reply Simulator::token_exchange(const Request& r) {
 std::string Simulator::rejection_of(std::string_view operation, std::string_view document) const {
   const InvoiceFacts facts = facts_of(document);
   if (facts.supplier != user_.tax_number) return "SUPPLIER_TAX_NUMBER_MISMATCH";
-  if (operation == "CREATE" || facts.without_master) return {};
+  if (operation == "CREATE" || facts.original.empty() || facts.without_master) return {};
   // A modification refers to an invoice whose report the service has DONE.
   for (const Transaction& t : transactions_)
     if (t.invoice_number == facts.original && t.status == "DONE") return {};
@@ -418,7 +419,7 @@ Reply Simulator::query_invoice_check(const Request& r) {
   std::lock_guard lock(mutex_);
   int reports = 0;
   for (const Transaction& t : transactions_)
-    if (t.valid_data && t.rejection.empty() && t.invoice_number == r.value("invoiceNumber"))
+    if (t.valid_data && t.rejection.empty() && t.invoice_number == trim(r.value("invoiceNumber")))
       ++reports;
   AnswerWriter w(script_.prefixes);
   write_envelope(w, "QueryInvoiceCheckResponse", r.p, "OK", "", "");
