@@ -121,6 +121,43 @@ TEST(Exchange, RefusalsReachTheCaller) {
   EXPECT_TRUE(sim.simulator().transactions().empty());
 }
 
+// The service's business rules as the simulator keeps them: the supplier
+// is the taxpayer reporting, and a modification refers to a report that is
+// DONE.
+TEST(Exchange, TheSimulatorKeepsTheServicesBusinessRules) {
+  dz::testing::SimulatedService sim;
+  const std::string ours = sim.user().tax_number;
+  const auto sample = [](const char* file, std::string_view tax) {
+    return dz::testing::published_sample(file, tax);
+  };
+  struct Step {
+    const char* what;
+    std::string document;
+    const char* operation;
+    const char* status;
+    const char* code;
+  };
+  const Step steps[] = {
+      {"another taxpayer's invoice", sample("eredeti-szamla-modositasokhoz.xml", "87654321"),
+       "CREATE", "ABORTED", "SUPPLIER_TAX_NUMBER_MISMATCH"},
+      {"a modification of an original not reported",
+       sample("modositas-es-ervenytelenites-1.xml", ours), "MODIFY", "ABORTED",
+       "INVALID_INVOICE_REFERENCE"},
+      {"the original", sample("eredeti-szamla-modositasokhoz.xml", ours), "CREATE", "DONE", ""},
+      {"the modification once its original is DONE",
+       sample("modositas-es-ervenytelenites-1.xml", ours), "MODIFY", "DONE", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const SubmissionReplies replies = submit_invoice(sim.service(), step.document, step.operation);
+    const std::string id = ServiceAnswer(replies.invoice).value(Ns::kApi, "transactionId");
+    ASSERT_FALSE(id.empty()) << replies.invoice.text;
+    const ServiceAnswer status(query_transaction(sim.service(), id));
+    EXPECT_EQ(status.value(Ns::kApi, "invoiceStatus"), step.status);
+    EXPECT_EQ(status.value(Ns::kApi, "validationErrorCode"), step.code);
+  }
+}
+
 TEST(Exchange, UnreachableUntrustedOrUnsendableIsHiba) {
   dz::testing::SimulatedService sim;
   Service untrusted = sim.service();

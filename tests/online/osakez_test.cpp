@@ -14,6 +14,7 @@
 #include "online/log_rules.h"
 #include "online/osaba.h"
 #include "online/stored_document.h"
+#include "online/unfinished_reports.h"
 #include "simulated_service.h"
 #include "support/scenario.h"
 
@@ -512,6 +513,40 @@ TEST_F(OsakezTest, AnUnreachableServiceIsSaidSo) {
   EXPECT_TRUE(showed("Nincs válasz."));
   EXPECT_FALSE(showed("Elérhető a NAV."));
   EXPECT_FALSE(showed("A számla nincs a NAV-nál"));
+}
+
+// The demo year's six invoices were never reported: the management menu
+// sends each, the storno waiting until its original is DONE, and every one
+// ends DONE.
+TEST(DemoYear, EveryInvoiceEndsDone) {
+  dz::testing::InstalledSession inst({.demo_invoices = true});
+  session::Session& s = inst.session();
+  navsim::User demo_company;
+  demo_company.tax_number = "13579241";  // the demo company's, which its documents carry
+  dz::testing::SimulatedService sim(true, demo_company);
+  dz::testing::use_simulator(s, sim);
+  ASSERT_EQ(unfinished_invoices(s).size(), 6u);
+  const auto resend = [&](std::string_view number, int keys_after) {
+    inst.type("6");
+    inst.type({key::kLeft, key::kEnter});
+    inst.type(number);
+    inst.type({key::kEnter});
+    for (int i = 0; i < keys_after; ++i) inst.type({key::kEnter});
+  };
+  resend("A00006", 2);  // the storno of A00001 waits; "Kész."
+  for (const char* number : {"A00001", "A00002", "A00003", "A00004", "A00005"})
+    resend(number, 12);  // the countdown, "Feldolgozva.", "Kész."
+  inst.type("3");
+  for (int i = 0; i < 11; ++i) inst.type({key::kEnter});  // the storno's countdown and status
+  inst.type({key::kEsc});
+  OSAKEZ(s);
+  EXPECT_TRUE(inst.showed(utf8_to_cp852("a stornó később megy.")));
+  EXPECT_TRUE(unfinished_invoices(s).empty());
+  const std::vector<navsim::Transaction> sent = sim.simulator().transactions();
+  ASSERT_EQ(sent.size(), 6u);
+  for (const navsim::Transaction& t : sent) EXPECT_EQ(t.rejection, "") << t.invoice_number;
+  EXPECT_EQ(sent.back().invoice_number, "A00006");
+  EXPECT_EQ(sent.back().operation, "STORNO");
 }
 
 // The year before the log existed has the item but no log: the menu says so.
