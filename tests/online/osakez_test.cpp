@@ -167,6 +167,20 @@ class OsakezTest : public ::testing::Test {
     OSAKEZ(s);
   }
 
+  // The connection test, the invoice check of invoice 12 and the taxpayer
+  // query of 24681353213 in the menu, each answer taken by a key.
+  void ask_the_service() {
+    inst.type("2");
+    inst.type({key::kEnter});
+    inst.type("4");
+    inst.type("12");
+    inst.type({key::kEnter, key::kEnter});
+    inst.type("8");
+    inst.type("24681353213");
+    inst.type({key::kEnter, key::kEnter});
+    run_menu();
+  }
+
   int open_table_order() { return dz::testing::open_table(s, "osalog").order(); }
 
   bool showed(std::string_view utf8) const { return inst.showed(utf8_to_cp852(utf8)); }
@@ -410,15 +424,7 @@ TEST_F(OsakezTest, QueriesSayWhatTheServiceSaidWhateverItsPrefixes) {
     sim.script(c.script);
     inst.terminal().shown.clear();
     inst.terminal().messages.clear();
-    inst.type("2");
-    inst.type({key::kEnter});
-    inst.type("4");
-    inst.type("12");
-    inst.type({key::kEnter, key::kEnter});
-    inst.type("8");
-    inst.type("24681353213");
-    inst.type({key::kEnter, key::kEnter});
-    run_menu();
+    ask_the_service();
     const std::vector<dz::testing::RecordingTerminal::Shown> screens = inst.terminal().waited();
     const auto on_a_screen = [&](std::string_view utf8) {
       return std::any_of(screens.begin(), screens.end(),
@@ -500,15 +506,7 @@ TEST_F(OsakezTest, TheInvoicingMenuOpensTheManagementMenu) {
 // A service that cannot be reached is never taken for an answer.
 TEST_F(OsakezTest, AnUnreachableServiceIsSaidSo) {
   s.settings.online_url = "https://127.0.0.1:9/invoiceService/v3";
-  inst.type("2");
-  inst.type({key::kEnter});
-  inst.type("4");
-  inst.type("12");
-  inst.type({key::kEnter, key::kEnter});
-  inst.type("8");
-  inst.type("24681353213");
-  inst.type({key::kEnter, key::kEnter});
-  run_menu();
+  ask_the_service();
   EXPECT_TRUE(showed("Nincs NAV kapcsolat!"));
   EXPECT_TRUE(showed("Nincs válasz."));
   EXPECT_FALSE(showed("Elérhető a NAV."));

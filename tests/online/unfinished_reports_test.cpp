@@ -16,11 +16,13 @@
 namespace dz::online {
 namespace {
 
-using dz::testing::Row;
 namespace key = term::key;
 
-xbase::Value text(std::string_view v) {
-  return xbase::Value(std::string(v));
+// A row of text fields.
+dz::testing::Row texts(std::initializer_list<std::pair<const char*, std::string_view>> fields) {
+  dz::testing::Row row;
+  for (const auto& [name, value] : fields) row.push_back({name, xbase::Value(std::string(value))});
+  return row;
 }
 
 TEST(UnfinishedReports, TheLastRecordOfEachInvoiceDecides) {
@@ -57,20 +59,20 @@ class UnfinishedReportsTest : public dz::testing::ScenarioTest {
   void invoice(std::string_view number, std::string_view type = "V ",
                std::string_view original = "") {
     dz::testing::add_row(s, "szamla",
-                         Row{{"SZAMSZAM", text(number)},
-                             {"TIPUS", text(type)},
-                             {"HSBSZAM", text(original)},
-                             {"VSZKOD", text("1001")},
-                             {"EV", text("2024")}});
+                         texts({{"SZAMSZAM", number},
+                                {"TIPUS", type},
+                                {"HSBSZAM", original},
+                                {"VSZKOD", "1001"},
+                                {"EV", "2024"}}));
     store_document(XMLKNYV(s.paths), number, sim.sample(number));
   }
   void logged(std::string_view number, std::string_view TRESP, std::string_view ISTATUS) {
     dz::testing::add_row(s, "osalog",
-                         Row{{"SZAMSZAM", text(number)},
-                             {"TRESP", text(TRESP)},
-                             {"ISTATUS", text(ISTATUS)},
-                             {"TRANSID", text("SIM0123456789ABC")},
-                             {"EV", text("2024")}});
+                         texts({{"SZAMSZAM", number},
+                                {"TRESP", TRESP},
+                                {"ISTATUS", ISTATUS},
+                                {"TRANSID", "SIM0123456789ABC"},
+                                {"EV", "2024"}}));
   }
   // The invoices of every state, and a log record of a number that is no
   // invoice of the year.
@@ -111,8 +113,7 @@ TEST_F(UnfinishedReportsTest, TheProcessingCheckEndsByNamingThem) {
 
 TEST_F(UnfinishedReportsTest, InTestModeAnInvoiceKeptFromTheServiceIsNotNamed) {
   invoice("A00001");
-  dz::testing::add_row(s, "szamla",
-                       Row{{"SZAMSZAM", text("A00002")}, {"TIPUS", text("V ")}});  // no document
+  dz::testing::add_row(s, "szamla", texts({{"SZAMSZAM", "A00002"}, {"TIPUS", "V "}}));  // no XML
   s.identity.OSAT = true;
   EXPECT_EQ(unfinished_invoices(s), (std::vector<std::string>{"A00001"}));
   s.identity.OSAT = false;
