@@ -99,17 +99,27 @@ TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
 }
 
 TEST_F(JobFormTest, ClosingMeterReadingsMustPassTheOpeningOnBothLines) {
+  constexpr std::string_view kBelow = "A záró állás legyen nagyobb a kezdő állásnál!"_cp;
   const struct {
     long opening, closing;
-    bool valid;
-  } cases[] = {
-      {100, 0, true}, {100, 1, false}, {100, 100, false}, {100, 150, true}, {0, 150, false}};
+    std::string_view refused;  // why; empty when the reading passes
+  } cases[] = {{100, 0, {}},
+               {100, 1, kBelow},
+               {100, 100, kBelow},
+               {100, 150, {}},
+               {0, 150, "Hiányzik a mérő kezdő állása!"_cp}};
   for (const auto& c : cases) {
     for (const int line : {1, 2}) {
+      SCOPED_TRACE(std::to_string(line) + ": " + std::to_string(c.opening) + " -> " +
+                   std::to_string(c.closing));
+      inst.terminal().messages.clear();
       set(line == 1 ? "XMKEZD1" : "XMKEZD2", number(c.opening));
       set(line == 1 ? "XMZARO1" : "XMZARO2", number(c.closing));
-      EXPECT_EQ(closing_reading_check(s, line), c.valid)
-          << line << ": " << c.opening << " -> " << c.closing;
+      if (!c.refused.empty()) type({key::kEnter});
+      EXPECT_EQ(closing_reading_check(s, line), c.refused.empty());
+      if (!c.refused.empty()) {
+        EXPECT_TRUE(showed(c.refused));
+      }
     }
   }
 }
