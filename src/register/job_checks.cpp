@@ -76,7 +76,8 @@ bool SZARMDELL(session::Session& s) {
   const Date typed = s.buffer()[divavo::SZARMDAT];
   if (!stored_date(s, divavo::SZARMDAT).empty() || typed.empty()) return true;
   s.kit.ALU("A számlakészítés, származási kinyomtatás és adatszolgáltatás dátuma! Kiadáskor!"_cp);
-  return released_on_every_line(s);
+  if (released_on_every_line(s)) return true;
+  return refuse(s, "A származási dátuma csak kiadott párlattal adható meg!"_cp);
 }
 
 bool release_date_check(session::Session& s) {
