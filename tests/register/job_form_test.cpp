@@ -4,6 +4,8 @@
 // the actions' refusals and the deletion of the last empty job.
 #include "register/job_form.h"
 
+#include <functional>
+
 #include "app/help.h"
 #include "core/cp852.h"
 #include "data/record_ops.h"
@@ -81,10 +83,11 @@ TEST_F(JobFormTest, StartingTheDistillingGivesTheCertificateNumberButNotBeforeTh
   job("BF00001");
   for (int i = 0; i < 11; ++i) type({key::kEnter});  // to start date 1
   type("20240314");                                  // the day before the mash came
-  type({key::kEnter, key::kHome});
+  type({key::kEnter, key::kEnter, key::kHome});      // refused, the reason read
   type("20240316");
   type({key::kEnter, key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
   FOZNAPLO(s, JobMode::kModify, 3);
+  EXPECT_TRUE(showed("A főzés nem kezdődhet a cefre átvétele előtt!"_cp));
   EXPECT_EQ(stored("BF00001", "FKEZD1"), "20240316");
   EXPECT_EQ(stored("BF00001", "SZARMIG"), "SZ000001");
 }
@@ -99,18 +102,100 @@ TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
 }
 
 TEST_F(JobFormTest, ClosingMeterReadingsMustPassTheOpeningOnBothLines) {
+  constexpr std::string_view kBelow = "A záró állás legyen nagyobb a kezdő állásnál!"_cp;
   const struct {
     long opening, closing;
-    bool valid;
-  } cases[] = {
-      {100, 0, true}, {100, 1, false}, {100, 100, false}, {100, 150, true}, {0, 150, false}};
+    std::string_view refused;  // why; empty when the reading passes
+  } cases[] = {{100, 0, {}},
+               {100, 1, kBelow},
+               {100, 100, kBelow},
+               {100, 150, {}},
+               {0, 150, "Hiányzik a mérő kezdő állása!"_cp}};
   for (const auto& c : cases) {
     for (const int line : {1, 2}) {
+      SCOPED_TRACE(std::to_string(line) + ": " + std::to_string(c.opening) + " -> " +
+                   std::to_string(c.closing));
+      inst.terminal().messages.clear();
       set(line == 1 ? "XMKEZD1" : "XMKEZD2", number(c.opening));
       set(line == 1 ? "XMZARO1" : "XMZARO2", number(c.closing));
-      EXPECT_EQ(closing_reading_check(s, line), c.valid)
-          << line << ": " << c.opening << " -> " << c.closing;
+      if (!c.refused.empty()) type({key::kEnter});
+      EXPECT_EQ(closing_reading_check(s, line), c.refused.empty());
+      if (!c.refused.empty()) {
+        EXPECT_TRUE(showed(c.refused));
+      }
     }
+  }
+}
+
+// Every value the job's own fields refuse says why on the message row.
+TEST_F(JobFormTest, RefusalsSayWhy) {
+  job("BF00001", {{"FKEZD1", date("2024.03.16")}, {"SZARMIG", text("SZ000001")}});
+  job("BF00002");
+  const auto start = [this] { return start_date_check(s); };
+  const auto release = [this] { return release_date_check(s); };
+  const struct {
+    const char* what;
+    std::string_view receipt;
+    Row typed;  // over the stored job
+    std::function<bool()> check;
+    std::string_view why;
+    int messages;  // shown before it, that the user reads too
+  } cases[] = {
+      {"receipt date of another year",
+       "BF00001",
+       {{"AVDATUM", date("2023.12.31")}},
+       [this] { return receipt_date_check(s); },
+       "Az átvétel dátuma csak 2024. évi lehet!"_cp,
+       0},
+      {"stored start date changed",
+       "BF00001",
+       {{"FKEZD1", date("2024.03.17")}},
+       start,
+       "A főzés kezdete már tárolva, nem módosítható!"_cp,
+       0},
+      {"stored start date cleared",
+       "BF00001",
+       {{"FKEZD1", xbase::Value(Date())}},
+       start,
+       "A főzés kezdete már tárolva, nem módosítható!"_cp,
+       0},
+      {"start before the mash came",
+       "BF00002",
+       {{"FKEZD1", date("2024.03.14")}},
+       start,
+       "A főzés nem kezdődhet a cefre átvétele előtt!"_cp,
+       0},
+      {"certificate date before anything was released",
+       "BF00001",
+       {{"SZARMDAT", date("2024.03.20")}},
+       release,
+       "A származási dátuma csak kiadott párlattal adható meg!"_cp,
+       1},
+      {"certificate date two years back",
+       "BF00001",
+       {{"SZARMDAT", date("2022.12.31")}, {"KI_HLF1", number(5)}},
+       release,
+       "A származási dátuma csak 2024. vagy 2023. évi lehet!"_cp,
+       1},
+      {"receipt number emptied",
+       "BF00001",
+       {{"AVBIZSZAM", text("")}},
+       [this] { return AVBIZELL(s); },
+       "BF00001 a tárolt!"_cp,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    xbase::Table& jobs = open_table(s, "divavo");
+    jobs.set_order(1);
+    ASSERT_TRUE(jobs.seek(c.receipt));
+    data::BEOLV(s.data);
+    for (const auto& [name, value] : c.typed) set("X" + name, value);
+    inst.terminal().messages.clear();
+    for (int i = 0; i <= c.messages; ++i) type({key::kEnter});
+    EXPECT_FALSE(c.check());
+    EXPECT_TRUE(showed(c.why));
+    EXPECT_EQ(inst.terminal().keys_left(), 0u);
   }
 }
 
