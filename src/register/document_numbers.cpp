@@ -5,6 +5,8 @@
 #include "core/text.h"
 #include "data/field_text.h"
 #include "data/tables.h"
+#include "master/field_checks.h"
+#include "master/record_form.h"
 #include "master/table_place.h"
 #include "register/numbering.h"
 
@@ -124,7 +126,7 @@ bool AVBIZELL(session::Session& s) {
   const std::string typed = s.buffer()[divavo::AVBIZSZAM];
   const std::string before = stored(s, divavo::AVBIZSZAM.name);
   if ((trim(typed).empty() && s.menu.KERES) || typed == before) return true;
-  if (trim(typed).empty()) return false;
+  if (trim(typed).empty()) return master::refuse(s, master::kEmptyField);
   if (trim(before).empty()) return only_the_next(s, Series::kReceipt, typed);
   s.kit.ALU(std::string(trim(before)) + std::string(" a tárolt!"_cp));
   return false;

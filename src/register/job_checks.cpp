@@ -3,6 +3,7 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
+#include "master/record_form.h"
 #include "register/document_numbers.h"
 #include "register/job_layout.h"
 
@@ -32,6 +33,11 @@ void show_return_date(session::Session& s) {
   s.kit.screen().write(7, large ? 61 : 50, returned.to_string(), v.SZING.set.standard());
 }
 
+// A date refused for its year: "Az átvétel dátuma 2024. évi legyen!".
+bool refuse_year(session::Session& s, std::string_view date, const std::string& years) {
+  return master::refuse(s, std::string(date) + years + std::string(". évi legyen!"_cp));
+}
+
 bool released_on_every_line(const session::Session& s) {
   const data::RecordBuffer& b = s.buffer();
   if (b[divavo::KI_HLF1].is_zero()) return false;
@@ -46,17 +52,19 @@ bool has_second_line(const session::Session& s) {
 
 bool receipt_date_check(session::Session& s) {
   const Date d = s.buffer()[divavo::AVDATUM];
-  return s.menu.KERES || (!d.empty() && std::to_string(year_of(d)) == s.identity.MUEV);
+  if (s.menu.KERES || (!d.empty() && std::to_string(year_of(d)) == s.identity.MUEV)) return true;
+  return refuse_year(s, "Az átvétel dátuma "_cp, s.identity.MUEV);
 }
 
 bool start_date_check(session::Session& s) {
   const Date typed = s.buffer()[divavo::FKEZD1];
   const Date stored = stored_date(s, divavo::FKEZD1);
   if (typed.empty() && stored.empty()) return true;
+  if (!stored.empty() && typed != stored)
+    return master::refuse(s, "A tárolt főzéskezdés nem módosítható!"_cp);
   const Date received = s.buffer()[divavo::AVDATUM];
-  const bool first_start =
-      stored.empty() && !typed.empty() && (received.empty() || !(typed < received));
-  if (typed != stored && !first_start) return false;
+  if (stored.empty() && !received.empty() && typed < received)
+    return master::refuse(s, "A főzés nem kezdődhet a cefre átvétele előtt!"_cp);
   return SZARMIGAJ(s);
 }
 
@@ -65,7 +73,8 @@ bool SZARMDELL(session::Session& s) {
   const Date typed = s.buffer()[divavo::SZARMDAT];
   if (!stored_date(s, divavo::SZARMDAT).empty() || typed.empty()) return true;
   s.kit.ALU("A számlakészítés, származási kinyomtatás és adatszolgáltatás dátuma! Kiadáskor!"_cp);
-  return released_on_every_line(s);
+  return released_on_every_line(s) ||
+         master::refuse(s, "Előbb a kiadott párlat kell, minden cefre sorában!"_cp);
 }
 
 bool release_date_check(session::Session& s) {
@@ -73,14 +82,18 @@ bool release_date_check(session::Session& s) {
   const Date d = s.buffer()[divavo::SZARMDAT];
   if (d.empty()) return true;
   const int year = std::stoi(s.identity.MUEV);
-  return year_of(d) == year || year_of(d) == year - 1;
+  if (year_of(d) == year || year_of(d) == year - 1) return true;
+  return refuse_year(s, "A származási dátuma "_cp,
+                     std::to_string(year - 1) + ". vagy " + s.identity.MUEV);
 }
 
 bool closing_reading_check(session::Session& s, int line) {
   const data::RecordBuffer& b = s.buffer();
   const Decimal opening = line == 1 ? b[divavo::MKEZD1] : b[divavo::MKEZD2];
   const Decimal closing = line == 1 ? b[divavo::MZARO1] : b[divavo::MZARO2];
-  return closing.is_zero() || (!opening.is_zero() && opening < closing);
+  if (closing.is_zero() || (!opening.is_zero() && opening < closing)) return true;
+  if (opening.is_zero()) return master::refuse(s, "Hiányzik a mérő kezdő állása!"_cp);
+  return master::refuse(s, "A záró állás a kezdőnél nagyobb legyen!"_cp);
 }
 
 }  // namespace dz::reg
