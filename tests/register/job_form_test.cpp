@@ -11,6 +11,7 @@
 #include "register/document_numbers.h"
 #include "register/job_checks.h"
 #include "register/register_browse.h"
+#include "support/file_bytes.h"
 #include "support/scenario.h"
 
 namespace dz::reg {
@@ -81,12 +82,34 @@ TEST_F(JobFormTest, StartingTheDistillingGivesTheCertificateNumberButNotBeforeTh
   job("BF00001");
   for (int i = 0; i < 11; ++i) type({key::kEnter});  // to start date 1
   type("20240314");                                  // the day before the mash came
-  type({key::kEnter, key::kHome});
+  type({key::kEnter, key::kEnter, key::kHome});      // refused, its message
   type("20240316");
-  type({key::kEnter, key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  type({key::kEnter, key::kPgDn, key::kLeft, key::kEnter});
+  // The start now stored cannot be moved.
+  type({key::kLeft, key::kEnter});  // "Módosítás"
+  for (int i = 0; i < 11; ++i) type({key::kEnter});
+  type("20240317");
+  type({key::kEnter, key::kEnter, key::kCtrlU, key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
   FOZNAPLO(s, JobMode::kModify, 3);
+  EXPECT_TRUE(showed("A főzés nem kezdődhet a cefre átvétele előtt!"_cp));
+  EXPECT_TRUE(showed("A tárolt főzéskezdés nem módosítható!"_cp));
   EXPECT_EQ(stored("BF00001", "FKEZD1"), "20240316");
   EXPECT_EQ(stored("BF00001", "SZARMIG"), "SZ000001");
+}
+
+TEST_F(JobFormTest, AReceiptDateOutsideTheBusinessYearIsRefusedSayingWhich) {
+  type({key::kEsc, key::kEnter});  // the proposed receipt number
+  type("20230315");
+  type({key::kEnter, key::kEnter, key::kHome});  // refused, its message
+  type("20240315");
+  type({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  type("1001");
+  type({key::kEnter, key::kEnter});
+  type("SZILVA");
+  type({key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kNew, -1);
+  EXPECT_TRUE(showed("Az átvétel dátuma 2024. évi legyen!"_cp));
+  EXPECT_EQ(stored("BF00001", "AVDATUM"), "20240315");
 }
 
 TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
@@ -99,17 +122,23 @@ TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
 }
 
 TEST_F(JobFormTest, ClosingMeterReadingsMustPassTheOpeningOnBothLines) {
+  const std::string_view below = "A záró állás a kezdőnél nagyobb legyen!"_cp;
+  const std::string_view no_opening = "Hiányzik a mérő kezdő állása!"_cp;
   const struct {
     long opening, closing;
-    bool valid;
+    std::string_view refusal;  // empty: valid
   } cases[] = {
-      {100, 0, true}, {100, 1, false}, {100, 100, false}, {100, 150, true}, {0, 150, false}};
+      {100, 0, {}}, {100, 1, below}, {100, 100, below}, {100, 150, {}}, {0, 150, no_opening}};
   for (const auto& c : cases) {
     for (const int line : {1, 2}) {
+      SCOPED_TRACE(std::to_string(line) + ": " + std::to_string(c.opening) + " -> " +
+                   std::to_string(c.closing));
       set(line == 1 ? "XMKEZD1" : "XMKEZD2", number(c.opening));
       set(line == 1 ? "XMZARO1" : "XMZARO2", number(c.closing));
-      EXPECT_EQ(closing_reading_check(s, line), c.valid)
-          << line << ": " << c.opening << " -> " << c.closing;
+      inst.terminal().messages.clear();
+      if (!c.refusal.empty()) type({key::kEnter});  // the message's key
+      EXPECT_EQ(closing_reading_check(s, line), c.refusal.empty());
+      EXPECT_EQ(c.refusal.empty() || showed(c.refusal), true);
     }
   }
 }
@@ -194,6 +223,40 @@ TEST_F(JobFormTest, TheJobsInvoiceIsMadeOnceAndItsNumberKeptWithTheJob) {
   EXPECT_EQ(field_where(s, "szamla", "SZAMSZAM", "A00001", "VSZKOD"), "1001");
   EXPECT_TRUE(showed("Már volt számlakészítés!"_cp));
   EXPECT_EQ(s.menu.AKTALL, "divavo");
+}
+
+// The labels of the released spirit and its tax as the user reads them, on
+// the screen and in the calculation printed from it, on both screen sizes.
+TEST(JobFormLabels, ReleaseAndTaxLabelsReadRightOnScreenAndInTheCalculation) {
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large" : "standard");
+    InstalledSession inst({.large_screen = large});
+    session::Session& s = inst.session();
+    empty_table(s, "divavo");
+    s.set_context("divavo");
+    add_row(s, "divavo",
+            {{"AVBIZSZAM", text("BF00001")},
+             {"AVDATUM", date("2024.03.15")},
+             {"VSZKOD", text("1001")},
+             {"CEFREP1", text("SZILVA")},
+             {"CEFL1", number(100)}});
+    open_table(s, "divavo").go_bottom();
+    inst.type({key::kLeft, key::kLeft, key::kLeft, key::kLeft, key::kEnter});  // "Kalkuláció"
+    inst.type({key::kEsc, key::kEsc});  // the list stays in its file; the form is left
+    FOZNAPLO(s, JobMode::kView, 3);
+
+    const auto& waited = inst.terminal().waited();
+    const auto actions = std::find_if(waited.begin(), waited.end(),
+                                      [](const auto& shown) { return shown.has("Kalkuláció"_cp); });
+    ASSERT_NE(actions, waited.end());
+    const int label_row = large ? 19 : 17, panel_row = large ? 20 : 18, panel_col = large ? 66 : 56;
+    EXPECT_EQ(actions->text(label_row, 0, 6), "Kiadás"_cp);
+    EXPECT_EQ(actions->text(panel_row, panel_col, 23), "Kiadott     hlf  Adó Ft"_cp);
+    EXPECT_EQ(actions->utf8(label_row).substr(0, 7), "Kiadás");
+    const std::string printed = read_bytes(inst.installation().year / "kalkul.prn");
+    EXPECT_NE(printed.find("Kiadás"_cp), std::string::npos);
+    EXPECT_NE(printed.find("Kiadott     hlf  Adó Ft"_cp), std::string::npos);
+  }
 }
 
 TEST_F(JobFormTest, CtrlTDeletesOnlyTheLastJobWhileItIsEmpty) {
