@@ -1,6 +1,7 @@
 // Invoice entry on a real installation: a new invoice with its lines and
-// totals, the modify pass, removing a line, cash customers, due dates and
-// the job invoice before and from 2021.
+// totals, the modify pass, removing a line, cash customers, the header's
+// refusals with their reasons, due dates and the job invoice before and from
+// 2021.
 #include <functional>
 
 #include "app/help.h"

@@ -1,6 +1,6 @@
 // The record forms: labels and fields where the user expects them on both
-// screen sizes, search mode letting everything through, the constants' year,
-// and PgDn passing through the checks instead of jumping over them.
+// screen sizes, search mode letting everything through, every refusal saying
+// why, and PgDn passing through the checks instead of jumping over them.
 #include "master/record_form.h"
 
 #include <functional>

@@ -1,7 +1,9 @@
 // The job form and the register browse on a real installation: a new job is
 // saved only on "Igen", starting the distilling gives the certificate number,
-// the mended start-date and meter rules, the numbers' checks and range end,
-// the actions' refusals and the deletion of the last empty job.
+// the mended start-date and meter rules, the dates' and readings' refusals
+// with their reasons, the numbers' checks and range end, the actions'
+// refusals, the deletion of the last empty job, and the release labels on
+// both screens.
 #include "register/job_form.h"
 
 #include "app/help.h"
@@ -141,6 +143,34 @@ TEST_F(JobFormTest, ClosingMeterReadingsMustPassTheOpeningOnBothLines) {
       EXPECT_EQ(c.refusal.empty() || showed(c.refusal), true);
     }
   }
+}
+
+// The release date given the first time: the notice of what the date
+// means, then a refusal says why.
+TEST_F(JobFormTest, AReleaseDateNeedsTheReleasedSpiritAndThisOrLastYear) {
+  const std::string_view notice =
+      "A számlakészítés, származási kinyomtatás és adatszolgáltatás dátuma! Kiadáskor!"_cp;
+  const struct {
+    std::string_view date, released;
+    std::string_view refusal;  // empty: valid
+  } cases[] = {
+      {"2024.03.20", "0", "Előbb a kiadott párlat kell, minden cefre sorában!"_cp},
+      {"2022.12.20", "5", "A származási dátuma 2023. vagy 2024. évi legyen!"_cp},
+      {"2023.12.20", "5", {}},
+  };
+  s.menu.UJBIZ = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    set("XSZARMDAT", date(c.date));
+    set("XKI_HLF1", xbase::Value(*Decimal::parse(c.released)));
+    inst.terminal().messages.clear();
+    type({key::kEnter});  // the notice
+    if (!c.refusal.empty()) type({key::kEnter});
+    EXPECT_EQ(release_date_check(s), c.refusal.empty());
+    EXPECT_TRUE(showed(notice));
+    EXPECT_EQ(c.refusal.empty() || showed(c.refusal), true);
+  }
+  s.menu.UJBIZ = false;
 }
 
 TEST_F(JobFormTest, NumbersAreProposedCheckedAndKeptWithinTheRange) {
