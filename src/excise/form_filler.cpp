@@ -26,15 +26,14 @@ constexpr int kTroubleRow = 19;
 constexpr int kTextCol = 2;
 
 // Each line at `row` and below, a line longer than the screen (a path) cut
-// into screen-wide pieces; the row after the last.
-int write_lines(session::Session& s, int row, const std::vector<std::string>& lines) {
+// into screen-wide pieces.
+void write_lines(session::Session& s, int row, const std::vector<std::string>& lines) {
   const ui::KitState& v = s.screen();
   const std::size_t width = static_cast<std::size_t>(v.MXO - kTextCol);
   const term::Attr attr = term::ColorSet::parse("w/n").standard();
   for (const std::string& line : lines)
     for (std::size_t at = 0; at == 0 || at < line.size(); at += width)
       s.kit.screen().write(row++, kTextCol, line.substr(at, width), attr);
-  return row;
 }
 
 std::string shown(const fs::path& path) {

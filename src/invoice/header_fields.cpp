@@ -84,9 +84,9 @@ bool read_customer(Entry& e) {
   return !left;
 }
 
-// A storno or correction is reported with the performance date it
-// changes, which the schema of the report requires; an ordinary invoice
-// gets a beep for a blank one.
+// Every invoice is reported with its performance date: a storno's or a
+// correction's left blank is refused with the reason, before any document is
+// built; an ordinary invoice, proposed the processing date, gets a beep.
 bool performance_date_check(Entry& e) {
   const data::RecordBuffer& b = e.s.buffer();
   if (!b[szamla::TELJDAT].empty()) return true;

@@ -24,6 +24,14 @@ long value_of(std::string_view text) {
   return value;
 }
 
+// The types of a business year, in the order the refusal names them.
+std::vector<std::string_view> valid_types(int year) {
+  std::vector<std::string_view> types = {"V ", "VH"};
+  if (year >= 2004) types.push_back("VU");
+  if (year < 2003) types.push_back("VS");
+  return types;
+}
+
 }  // namespace
 
 std::string right_justified(std::string_view number) {
@@ -76,18 +84,6 @@ bool USTORNO(std::string_view type) {
 bool HELYESB(std::string_view type) {
   return trim_right(type).ends_with('H');
 }
-
-namespace {
-
-// The types of a business year, in the order the refusal names them.
-std::vector<std::string_view> valid_types(int year) {
-  std::vector<std::string_view> types = {"V ", "VH"};
-  if (year >= 2004) types.push_back("VU");
-  if (year < 2003) types.push_back("VS");
-  return types;
-}
-
-}  // namespace
 
 bool type_valid(std::string_view type, int year) {
   const std::vector<std::string_view> types = valid_types(year);

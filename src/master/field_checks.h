@@ -24,9 +24,9 @@ inline constexpr std::string_view kEmptyField = "Üres a mező!"_cp;
 // Nem lehet újra felvinni!". The table is back where it was afterwards.
 bool IDXJO(session::Session& s, std::string_view value);
 
-// The customer's name: refused when empty (kEmptyField). Two customers may share a name,
-// so one stored already on another customer (trimmed, without regard to
-// case) only draws a warning that names that customer's code.
+// The customer's name: refused when empty (kEmptyField). Two customers may
+// share a name, so one stored already on another customer (trimmed, without
+// regard to case) only draws a warning that names that customer's code.
 bool name_check(session::Session& s);
 
 // The value of `variable` (default: X + the field being read's name, given
