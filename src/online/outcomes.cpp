@@ -120,7 +120,7 @@ StatusOutcome status_outcome(std::string_view answer) {
   }
   std::string message(trim(o.message));
   message = replaced_all(message, "A módosító vagy"_cp, "Az");
-  o.message = replaced_all(message, "vonatkozóan ", "");
+  o.message = replaced_all(message, "vonatkozóan "_cp, "");
   return o;
 }
 

@@ -1,7 +1,9 @@
 // The job form and the register browse on a real installation: a new job is
 // saved only on "Igen", starting the distilling gives the certificate number,
-// the mended start-date and meter rules, the numbers' checks and range end,
-// the actions' refusals and the deletion of the last empty job.
+// the mended start-date and meter rules, the dates' and readings' refusals
+// with their reasons, the numbers' checks and range end, the actions'
+// refusals, the deletion of the last empty job, and the release labels on
+// both screens.
 #include "register/job_form.h"
 
 #include <functional>
@@ -13,6 +15,7 @@
 #include "register/document_numbers.h"
 #include "register/job_checks.h"
 #include "register/register_browse.h"
+#include "support/file_bytes.h"
 #include "support/scenario.h"
 
 namespace dz::reg {
@@ -90,6 +93,21 @@ TEST_F(JobFormTest, StartingTheDistillingGivesTheCertificateNumberButNotBeforeTh
   EXPECT_TRUE(showed("A főzés nem kezdődhet a cefre átvétele előtt!"_cp));
   EXPECT_EQ(stored("BF00001", "FKEZD1"), "20240316");
   EXPECT_EQ(stored("BF00001", "SZARMIG"), "SZ000001");
+}
+
+TEST_F(JobFormTest, AReceiptDateOutsideTheBusinessYearIsRefusedSayingWhich) {
+  type({key::kEsc, key::kEnter});  // the proposed receipt number
+  type("20230315");
+  type({key::kEnter, key::kEnter, key::kHome});  // refused, its message
+  type("20240315");
+  type({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  type("1001");
+  type({key::kEnter, key::kEnter});
+  type("SZILVA");
+  type({key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kNew, -1);
+  EXPECT_TRUE(showed("Az átvétel dátuma csak 2024. évi lehet!"_cp));
+  EXPECT_EQ(stored("BF00001", "AVDATUM"), "20240315");
 }
 
 TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
@@ -279,6 +297,40 @@ TEST_F(JobFormTest, TheJobsInvoiceIsMadeOnceAndItsNumberKeptWithTheJob) {
   EXPECT_EQ(field_where(s, "szamla", "SZAMSZAM", "A00001", "VSZKOD"), "1001");
   EXPECT_TRUE(showed("Már volt számlakészítés!"_cp));
   EXPECT_EQ(s.menu.AKTALL, "divavo");
+}
+
+// The labels of the released spirit and its tax as the user reads them, on
+// the screen and in the calculation printed from it, on both screen sizes.
+TEST(JobFormLabels, ReleaseAndTaxLabelsReadRightOnScreenAndInTheCalculation) {
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large" : "standard");
+    InstalledSession inst({.large_screen = large});
+    session::Session& s = inst.session();
+    empty_table(s, "divavo");
+    s.set_context("divavo");
+    add_row(s, "divavo",
+            {{"AVBIZSZAM", text("BF00001")},
+             {"AVDATUM", date("2024.03.15")},
+             {"VSZKOD", text("1001")},
+             {"CEFREP1", text("SZILVA")},
+             {"CEFL1", number(100)}});
+    open_table(s, "divavo").go_bottom();
+    inst.type({key::kLeft, key::kLeft, key::kLeft, key::kLeft, key::kEnter});  // "Kalkuláció"
+    inst.type({key::kEsc, key::kEsc});  // the list stays in its file; the form is left
+    FOZNAPLO(s, JobMode::kView, 3);
+
+    const auto& waited = inst.terminal().waited();
+    const auto actions = std::find_if(waited.begin(), waited.end(),
+                                      [](const auto& shown) { return shown.has("Kalkuláció"_cp); });
+    ASSERT_NE(actions, waited.end());
+    const int label_row = large ? 19 : 17, panel_row = large ? 20 : 18, panel_col = large ? 66 : 56;
+    EXPECT_EQ(actions->text(label_row, 0, 6), "Kiadás"_cp);
+    EXPECT_EQ(actions->text(panel_row, panel_col, 23), "Kiadott     hlf  Adó Ft"_cp);
+    EXPECT_EQ(actions->utf8(label_row).substr(0, 7), "Kiadás");
+    const std::string printed = read_bytes(inst.installation().year / "kalkul.prn");
+    EXPECT_NE(printed.find("Kiadás"_cp), std::string::npos);
+    EXPECT_NE(printed.find("Kiadott     hlf  Adó Ft"_cp), std::string::npos);
+  }
 }
 
 TEST_F(JobFormTest, CtrlTDeletesOnlyTheLastJobWhileItIsEmpty) {

@@ -1,0 +1,28 @@
+// What the user is told of a status answer: the service's message in code
+// page 852, in the shorter wording the program gives it.
+#include "online/outcomes.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp852.h"
+
+namespace dz::online {
+namespace {
+
+TEST(StatusOutcome, TheServicesWarningIsShortenedAsTheUserReadsIt) {
+  const std::string answer =
+      "<QueryTransactionStatusResponse><header><timestamp>2024-03-15T10:00:00.000Z</timestamp>"
+      "</header><result><funcCode>OK</funcCode></result><processingResults><processingResult>"
+      "<invoiceStatus>DONE</invoiceStatus><businessValidationMessages>"
+      "<validationResultCode>WARN</validationResultCode>"
+      "<message>A módosító vagy érvénytelenítő számlára vonatkozóan az alapszámla nem "
+      "található.</message></businessValidationMessages></processingResult>"
+      "</processingResults></QueryTransactionStatusResponse>";
+  const StatusOutcome o = status_outcome(answer);
+  EXPECT_EQ(o.ISTATUS, "DONE");
+  EXPECT_TRUE(o.view_answer);
+  EXPECT_EQ(o.message, "Az érvénytelenítő számlára az alapszámla nem található."_cp);
+}
+
+}  // namespace
+}  // namespace dz::online
