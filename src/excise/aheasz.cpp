@@ -14,6 +14,8 @@
 #include "excise/aea_document.h"
 #include "excise/aea_reading.h"
 #include "invoice/invoice_numbers.h"
+#include "master/field_checks.h"
+#include "master/record_form.h"
 #include "online/new_file.h"
 #include "online/vat_rate.h"
 #include "report/pager.h"
@@ -70,16 +72,23 @@ bool read_dialog(session::Session& s, Request& r) {
   screen.set_colors(s.screen().SZING.set);
   ui::Form form(s.kit, "AHEASZ");
   // The file is named after the export date: an empty one would name none.
-  add_date(form, 4, 18, r.exported, [&r] { return !r.exported.empty(); });
-  add_date(form, 7, 33, r.first, [&r] { return first_date_ok(r.first); });
-  add_date(form, 7, 44, r.last, [&r] { return last_date_ok(r.first, r.last); });
+  add_date(form, 4, 18, r.exported,
+           [&s, &r] { return !r.exported.empty() || master::refuse(s, master::kEmptyField); });
+  add_date(form, 7, 33, r.first,
+           [&s, &r] { return first_date_ok(r.first) || master::refuse(s, master::kEmptyField); });
+  add_date(form, 7, 44, r.last, [&s, &r] {
+    if (r.last.empty()) return master::refuse(s, master::kEmptyField);
+    return last_date_ok(r.first, r.last) ||
+           master::refuse(s, "A záró dátum nem lehet a kezdő előtt!"_cp);
+  });
   form.add(11, 29, ui::bind_text(r.first_number), "@K! X99999", [&r] {
     r.first_number = invoice::right_justified(r.first_number);
     return true;
   });
-  form.add(11, 36, ui::bind_text(r.last_number), "@K! X99999", [&r] {
+  form.add(11, 36, ui::bind_text(r.last_number), "@K! X99999", [&s, &r] {
     r.last_number = invoice::right_justified(r.last_number);
-    return last_number_ok(r.first_number, r.last_number);
+    return last_number_ok(r.first_number, r.last_number) ||
+           master::refuse(s, "A záró számlaszám nem lehet a kezdő előtt!"_cp);
   });
   const bool left = ui::READE(form);
   screen.set_colors(colors);

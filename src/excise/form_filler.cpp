@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "core/cp852.h"
 #include "core/file_names.h"
@@ -19,8 +20,36 @@ namespace {
 
 constexpr std::size_t kPathStart = 16;
 constexpr std::size_t kPathLength = 100;
+// Where the explanation names the file, and where what went wrong is told.
+constexpr int kFileRow = 15;
+constexpr int kTroubleRow = 19;
+constexpr int kTextCol = 2;
 
-void explain(session::Session& s) {
+// Each line at `row` and below, a line longer than the screen (a path) cut
+// into screen-wide pieces.
+void write_lines(session::Session& s, int row, const std::vector<std::string>& lines) {
+  const ui::KitState& v = s.screen();
+  const std::size_t width = static_cast<std::size_t>(v.MXO - kTextCol);
+  const term::Attr attr = term::ColorSet::parse("w/n").standard();
+  for (const std::string& line : lines)
+    for (std::size_t at = 0; at == 0 || at < line.size(); at += width)
+      s.kit.screen().write(row++, kTextCol, line.substr(at, width), attr);
+}
+
+std::string shown(const fs::path& path) {
+  return utf8_to_cp852(path.string(), true);
+}
+
+// Why the form filler cannot be started: the lines under the explanation,
+// then `message`, which waits for a key.
+void tell(session::Session& s, const std::vector<std::string>& lines, std::string_view message) {
+  const ui::KitState& v = s.screen();
+  s.kit.screen().clear(kTroubleRow, 0, v.MXS - 1, v.MXO);
+  write_lines(s, kTroubleRow, lines);
+  s.kit.ALU(message);
+}
+
+void explain(session::Session& s, const fs::path& file) {
   const ui::KitState& v = s.screen();
   term::Screen& screen = s.kit.screen();
   const term::Attr heading = screen.standard();
@@ -37,6 +66,7 @@ void explain(session::Session& s) {
       {13, " Kilépés ÁNYK indítása nélkül."_cp},
   };
   for (const auto& [row, text] : kLines) screen.write(row, 2, text, line);
+  write_lines(s, kFileRow, {std::string(" Az importálandó fájl:"_cp), shown(fs::absolute(file))});
 }
 
 std::optional<std::string> read_file(const fs::path& file) {
@@ -53,24 +83,39 @@ std::optional<fs::path> starter_of_path_file(session::Session& s) {
   const fs::path file = session::map_path(s.paths, "\\velorin\\" + std::string(kPathFileName));
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) {
-    s.kit.screen().write(s.screen().MXS - 1, 0,
-                         "Az abevjavapath.cfg fájlt a \\VELORIN mappába kell másolni."_cp);
-    s.kit.ALU("A fájl fellelési helye: ÁNYK - Szervíz - Névjegy"_cp);
+    tell(s,
+         {std::string("Az abevjavapath.cfg fájlt ebbe a mappába kell másolni:"_cp),
+          shown(fs::absolute(file.parent_path())),
+          std::string("vagy az ÁNYK indítóját a durezezi.ini form_filler sorában megadni."_cp)},
+         "A fájl fellelési helye: ÁNYK - Szervíz - Névjegy"_cp);
     return std::nullopt;
   }
   const std::optional<std::string> bytes = read_file(file);
   const std::optional<fs::path> dir = bytes ? form_filler_directory(*bytes) : std::nullopt;
   if (!dir) {
-    s.kit.ALU("Nem sikerült megnyitni!"_cp);
+    tell(s, {shown(file)}, "Nem sikerült megnyitni!"_cp);
     return std::nullopt;
   }
   return resolve_file_name(s.paths.root / *dir / std::string(kStarterName));
 }
 
+// The starter, found where the setting or the path file says; nullopt (the
+// user told where it was looked for) when it is not there.
 std::optional<fs::path> starter(session::Session& s) {
-  if (!s.settings.form_filler.empty())
-    return session::Settings::program_file(s.paths.root, s.settings.form_filler);
-  return starter_of_path_file(s);
+  const bool set = !s.settings.form_filler.empty();
+  const std::optional<fs::path> program =
+      set ? session::Settings::program_file(s.paths.root, s.settings.form_filler)
+          : starter_of_path_file(s);
+  if (!program) return std::nullopt;
+  std::error_code ec;
+  if (fs::is_regular_file(*program, ec)) return program;
+  tell(s,
+       {std::string("Az ÁNYK indítója nem található itt:"_cp), shown(fs::absolute(*program)),
+        std::string(set ? "Ezt a durezezi.ini form_filler sora adja meg."_cp
+                        : "Ezt az abevjavapath.cfg adja; a durezezi.ini form_filler sora "
+                          "megadhat mást."_cp)},
+       "Nem található az ÁNYK!"_cp);
+  return std::nullopt;
 }
 
 void start_form_filler(session::Session& s, const fs::path& file) {
@@ -112,7 +157,7 @@ void ANYK_IND(session::Session& s, const fs::path& file) {
   ui::KitState& v = s.screen();
   term::Screen& screen = s.kit.screen();
   const term::ScreenArea saved = screen.save();
-  explain(s);
+  explain(s, file);
   v.MFEL = 1;
   s.kit.ALKERD(0, "ÁNYK-ba:"_cp, {"Import", "Kilépés"_cp});
   if (v.MFEL == 1) start_form_filler(s, file);

@@ -30,8 +30,10 @@ std::optional<std::filesystem::path> form_filler_directory(std::string_view path
 // The starter's one argument for importing `file`.
 std::string import_argument(const std::filesystem::path& file);
 
-// The explanation, the question "ÁNYK-ba:" and, on "Import", the form filler
-// started with `file` (UJXMLN). The screen is restored afterwards.
+// The explanation with the full name of `file` (UJXMLN), the question
+// "ÁNYK-ba:" and, on "Import", the form filler started with the file. A
+// starter that cannot be found is told with the place it was looked for and
+// the setting that names it. The screen is restored afterwards.
 void ANYK_IND(session::Session& s, const std::filesystem::path& file);
 
 }  // namespace dz::excise

@@ -5,6 +5,8 @@
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_tables.h"
+#include "master/field_checks.h"
+#include "master/record_form.h"
 #include "session/buffer_field.h"
 #include "ui/reade.h"
 
@@ -24,7 +26,7 @@ bool original_check(Entry& e) {
   data::RecordBuffer& b = e.s.buffer();
   const std::string original = right_justified(b[szamla::HSBSZAM]);
   b.set(szamla::HSBSZAM, original);
-  if (trim(original).empty()) return false;
+  if (trim(original).empty()) return master::refuse(e.s, master::kEmptyField);
   if (!USTORNO(b[szamla::TIPUS])) return true;
   xbase::Table& invoices = data::table_in_area(e.s.data, szamla::kArea);
   const std::optional<std::string> storno = storno_of(invoices, original);
@@ -34,7 +36,8 @@ bool original_check(Entry& e) {
 }
 
 // The original's header, made the new invoice's: no totals yet, issued
-// today, performed when it is typed, a storno's spirit tax negated.
+// today, a storno's spirit tax negated. A storno cancels what the original
+// performed and proposes its performance date; a correction's is typed.
 void take_original(Entry& e, const std::string& number, const std::string& type,
                    const std::string& original) {
   data::RecordBuffer& b = e.s.buffer();
@@ -46,7 +49,7 @@ void take_original(Entry& e, const std::string& number, const std::string& type,
   e.UJHELYB = !e.UJUJST;
   if (e.UJUJST) b.set(szamla::SZADO, -b[szamla::SZADO]);
   b.set(szamla::KIBDAT, e.s.KDATE());
-  b.set(szamla::TELJDAT, Date());
+  if (!e.UJUJST) b.set(szamla::TELJDAT, Date());
   b.set(szamla::SZAMSZAM, number);
   b.set(szamla::TIPUS, type);
   b.set(szamla::HSBSZAM, original);

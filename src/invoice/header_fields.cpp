@@ -1,3 +1,4 @@
+#include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
 #include "data/typed_table.h"
@@ -6,6 +7,7 @@
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "master/field_checks.h"
+#include "master/record_form.h"
 #include "session/buffer_field.h"
 #include "ui/reade.h"
 
@@ -82,21 +84,28 @@ bool read_customer(Entry& e) {
   return !left;
 }
 
+// Every invoice is reported with its performance date: a storno's or a
+// correction's left blank is refused with the reason, before any document is
+// built; an ordinary invoice, proposed the processing date, gets a beep.
+bool performance_date_check(Entry& e) {
+  const data::RecordBuffer& b = e.s.buffer();
+  if (!b[szamla::TELJDAT].empty()) return true;
+  const std::string& type = b[szamla::TIPUS];
+  if (USTORNO(type) || HELYESB(type)) return master::refuse(e.s, "A teljesítés dátuma kell!"_cp);
+  e.s.kit.console().beep();
+  return true;
+}
+
 bool read_rest(Entry& e) {
   data::RecordBuffer& b = e.s.buffer();
   ui::Form form(e.s.kit, "BIZONY");
-  form.add(4, 11, buffer_var(b, szamla::FIZMOD), "!", [&e, &b] {
-    const std::string& mode = b[szamla::FIZMOD];
-    return !trim(mode).empty() && e.s.lists.FIZMODOK.find(mode) != std::string::npos;
-  });
+  form.add(4, 11, buffer_var(b, szamla::FIZMOD), "!",
+           [&e, &b] { return master::payment_mode_check(e.s, b[szamla::FIZMOD], false); });
   form.add(4, 30, buffer_var(b, szamla::HIVBIZ), "@S18");
-  form.add(5, 30, buffer_var(b, szamla::TELJDAT), {}, [&e, &b] {
-    if (b[szamla::TELJDAT].empty()) e.s.kit.console().beep();
-    return true;
-  });
+  form.add(5, 30, buffer_var(b, szamla::TELJDAT), {}, [&e] { return performance_date_check(e); });
   if (may_date(e)) {
     form.add(5, 48, buffer_var(b, szamla::KIBDAT), {}, [&e, &b] {
-      if (b[szamla::KIBDAT].empty()) return false;
+      if (b[szamla::KIBDAT].empty()) return master::refuse(e.s, "A kiállítás dátuma kell!"_cp);
       default_due_date(e);
       return true;
     });
@@ -114,9 +123,13 @@ bool read_rest(Entry& e) {
   due.col = 69;
   due.var = buffer_var(b, szamla::ESEDAT);
   due.reader = [&due_exit](ui::FieldReader& r) { return due_exit = ui::GETCALENDARREADER(r); };
-  due.valid = [&b, &due_exit] {
+  due.valid = [&e, &b, &due_exit] {
     const Date date = b[szamla::ESEDAT];
-    return date.empty() ? due_exit == ui::FieldExit::kUp : date >= b[szamla::KIBDAT];
+    if (date.empty())
+      return due_exit == ui::FieldExit::kUp ||
+             master::refuse(e.s, "Az esedékesség dátuma kell!"_cp);
+    return date >= b[szamla::KIBDAT] ||
+           master::refuse(e.s, "Az esedékesség nem lehet a kiállítás előtt!"_cp);
   };
   form.add(std::move(due));
   if (e.s.identity.MUEV < "2021") form.add(6, 11, buffer_var(b, szamla::SZADO), "999999");
@@ -128,8 +141,10 @@ bool read_rest(Entry& e) {
 bool read_type_and_number(Entry& e) {
   data::RecordBuffer& b = e.s.buffer();
   ui::Form form(e.s.kit, "BIZONY");
-  form.add(2, 11, buffer_var(b, szamla::TIPUS), "@K! XX",
-           [&e, &b] { return type_valid(b[szamla::TIPUS], business_year(e)); });
+  form.add(2, 11, buffer_var(b, szamla::TIPUS), "@K! XX", [&e, &b] {
+    return type_valid(b[szamla::TIPUS], business_year(e)) ||
+           master::refuse(e.s, type_message(business_year(e)));
+  });
   form.add(2, 64, buffer_var(b, szamla::SZAMSZAM), "@K! X99999", [&e] { return SZAMSZELL(e); });
   return !ui::READE(form);
 }

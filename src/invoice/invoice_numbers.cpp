@@ -1,5 +1,8 @@
 #include "invoice/invoice_numbers.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/cp852.h"
 #include "core/text.h"
 
@@ -19,6 +22,14 @@ long value_of(std::string_view text) {
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+// The types of a business year, in the order the refusal names them.
+std::vector<std::string_view> valid_types(int year) {
+  std::vector<std::string_view> types = {"V ", "VH"};
+  if (year >= 2004) types.push_back("VU");
+  if (year < 2003) types.push_back("VS");
+  return types;
 }
 
 }  // namespace
@@ -75,10 +86,22 @@ bool HELYESB(std::string_view type) {
 }
 
 bool type_valid(std::string_view type, int year) {
-  if (type == "V " || type == "VH") return true;
-  if (type == "VU") return year >= 2004;
-  if (type == "VS") return year < 2003;
-  return false;
+  const std::vector<std::string_view> types = valid_types(year);
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+std::string type_message(int year) {
+  std::string text("Nincs ilyen számlatípus! Lehet:"_cp);
+  std::string_view separator = " ";
+  for (const std::string_view type : valid_types(year)) {
+    text += std::string(separator) + std::string(trim(type));
+    separator = ", ";
+  }
+  return text;
+}
+
+std::string_view leading_zero_message() {
+  return "A számlaszám nem kezdődhet 0-val!"_cp;
 }
 
 }  // namespace dz::invoice

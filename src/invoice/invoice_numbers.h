@@ -31,12 +31,13 @@ std::string beyond_range_message(std::string_view number);
 enum class NumberFault {
   kNone,
   kBlank,
-  kShort,        // 1 or 01: "Rövid számlaszám! ..."
-  kLeadingZero,  // refused without a word
+  kShort,  // 1 or 01: "Rövid számlaszám! ..."
+  kLeadingZero,
 };
 NumberFault number_fault(std::string_view number);
-// The message of a short number.
+// The messages of a short number and of one beginning with 0.
 std::string_view short_number_message();
+std::string_view leading_zero_message();
 
 // The refusal of a second storno of one invoice, naming the storno stored.
 std::string second_storno_message(std::string_view storno);
@@ -45,7 +46,9 @@ std::string second_storno_message(std::string_view storno);
 bool USTORNO(std::string_view type);
 bool HELYESB(std::string_view type);
 
-// Whether business year `year` issues invoices of `type`.
+// Whether business year `year` issues invoices of `type`, and the refusal
+// of another type, naming the year's types ("... Lehet: V, VH, VU").
 bool type_valid(std::string_view type, int year);
+std::string type_message(int year);
 
 }  // namespace dz::invoice

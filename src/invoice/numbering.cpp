@@ -3,6 +3,8 @@
 #include "invoice/entry.h"
 #include "invoice/invoice_numbers.h"
 #include "invoice/invoice_tables.h"
+#include "master/field_checks.h"
+#include "master/record_form.h"
 
 namespace dz::invoice {
 
@@ -57,10 +59,11 @@ bool SZAMSZELL(Entry& e) {
     case NumberFault::kNone:
       break;
     case NumberFault::kShort:
-      e.s.kit.ALU(short_number_message());
-      return false;
-    default:
-      return false;
+      return master::refuse(e.s, short_number_message());
+    case NumberFault::kLeadingZero:
+      return master::refuse(e.s, leading_zero_message());
+    case NumberFault::kBlank:
+      return master::refuse(e.s, master::kEmptyField);
   }
   const xbase::Table& invoices = data::table_in_area(e.s.data, szamla::kArea);
   if (service_session(e) || number == e.AXSZ || invoices.record_count() == 0) return true;

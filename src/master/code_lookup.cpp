@@ -4,6 +4,7 @@
 #include "data/tables.h"
 #include "master/felvitel.h"
 #include "master/field_checks.h"
+#include "master/record_form.h"
 
 namespace dz::master {
 
@@ -67,10 +68,7 @@ bool VANE(session::Session& s, std::string_view alias, std::string_view variable
   const bool found = table.seek(code);
   if (found && column >= 0) show_name(s, table, row, column);
   if (found || s.menu.KERES) return true;
-  if (trim(code).empty()) {
-    s.kit.ALU("Üres a mező!"_cp);
-    return false;
-  }
+  if (trim(code).empty()) return refuse(s, kEmptyField);
   offer_to_add(s, word, name, code);
   return false;
 }

@@ -1,6 +1,8 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
+#include "master/field_checks.h"
+#include "master/record_form.h"
 #include "master/table_forms.h"
 #include "session/buffer_field.h"
 
@@ -28,21 +30,27 @@ void constants_labels(session::Session& s) {
 
 namespace {
 
-// The checks of the constants pass in search mode and refuse silently.
+// The checks of the constants pass in search mode; a refusal says why.
 std::function<bool()> filled(session::Session& s, std::string_view variable) {
-  return [&s, variable] { return s.menu.KERES || !trim(s.buffer().text(variable)).empty(); };
+  return [&s, variable] {
+    return s.menu.KERES || !trim(s.buffer().text(variable)).empty() || refuse(s, kEmptyField);
+  };
 }
 
 std::function<bool()> copies(session::Session& s, std::string_view variable) {
   return [&s, variable] {
     const std::string& n = s.buffer().text(variable);
-    return s.menu.KERES || n == "1" || n == "2" || n == "3";
+    return s.menu.KERES || n == "1" || n == "2" || n == "3" ||
+           refuse(s, "A példányszám 1, 2 vagy 3 lehet!"_cp);
   };
 }
 
+// The constants are the business year's, and none before 2017.
 bool year_check(session::Session& s) {
   const std::string& year = s.buffer()[konst::KONSEV];
-  return s.menu.KERES || (year == s.identity.MUEV && year >= "2017");
+  if (s.menu.KERES || (year == s.identity.MUEV && year >= "2017")) return true;
+  if (s.identity.MUEV < "2017") return refuse(s, "Az év nem lehet 2017 előtti!"_cp);
+  return refuse(s, std::string("Az év csak "_cp) + s.identity.MUEV + " lehet!");
 }
 
 }  // namespace
@@ -60,8 +68,10 @@ void constants_fields(session::Session& s, ui::Form& form) {
   form.add(10, 42, session::buffer_var(b, konst::USZ), "", filled(s, konst::USZ.variable));
   form.add(10, 56, session::buffer_var(b, konst::CPLD), "9", filled(s, konst::CPLD.variable));
   form.add(12, 23, session::buffer_var(b, konst::KSZADO), "@E 9999.99");
-  form.add(14, 23, session::buffer_var(b, konst::NSZADO), "@E 9999.99",
-           [&s] { return s.menu.KERES || !s.buffer()[konst::NSZADO].is_zero(); });
+  form.add(14, 23, session::buffer_var(b, konst::NSZADO), "@E 9999.99", [&s] {
+    return s.menu.KERES || !s.buffer()[konst::NSZADO].is_zero() ||
+           refuse(s, "Az általános szeszadó kell!"_cp);
+  });
   form.add(16, 23, session::buffer_var(b, konst::FOZDIJ), "@E 9999.99");
   form.add(17, 23, session::buffer_var(b, konst::FOZDIJ2), "@E 9999.99");
   form.add(17, 36, session::buffer_var(b, konst::UST));

@@ -54,12 +54,6 @@ void elsewhere_lines(session::Session& s, ui::Form& form) {
   }
 }
 
-bool payment_method_check(session::Session& s) {
-  const std::string& method = s.buffer()[vevo::VFM];
-  return s.menu.KERES || method == " " ||
-         (!method.empty() && s.lists.FIZMODOK.find(method[0]) != std::string::npos);
-}
-
 }  // namespace
 
 void customer_fields(session::Session& s, ui::Form& form) {
@@ -83,7 +77,7 @@ void customer_fields(session::Session& s, ui::Form& form) {
   form.add(7, 75, session::buffer_var(b, vevo::AJTO));
   form.add(9, 12, session::buffer_var(b, vevo::TELEFON));
   form.add(11, 17, session::buffer_var(b, vevo::VFM), "!",
-           [&s] { return payment_method_check(s); });
+           [&s] { return s.menu.KERES || payment_mode_check(s, s.buffer()[vevo::VFM], true); });
   form.add(11, 50, session::buffer_var(b, vevo::ENAP), "@Z 999");
   form.add(11, 75, session::buffer_var(b, vevo::NNAP), "@Z 999");
   elsewhere_lines(s, form);

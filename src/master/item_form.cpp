@@ -2,6 +2,7 @@
 #include "core/text.h"
 #include "data/tables.h"
 #include "master/field_checks.h"
+#include "master/record_form.h"
 #include "master/table_forms.h"
 #include "session/buffer_field.h"
 
@@ -25,7 +26,8 @@ namespace {
 
 // The yes/no flags of an item: blank or "I".
 bool blank_or_yes(session::Session& s, const std::string& flag) {
-  return s.menu.KERES || trim(flag).empty() || flag == "I";
+  return s.menu.KERES || trim(flag).empty() || flag == "I" ||
+         refuse(s, "Üres (nem) vagy I (igen) lehet!"_cp);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class Search {
     if (!offer_search()) return false;
     const std::optional<SearchCondition> condition = read_criteria();
     if (!condition) return false;
-    say(s_, "Keresés ...");
+    say(s_, "Keresés ..."_cp);
     table_.go_top();
     if (!find_forward(table_, *condition)) {
       s_.kit.ALU("Nincs ilyen rekord!");
@@ -119,7 +119,7 @@ class Search {
 
   void step(const SearchCondition& condition, bool forward) {
     const std::uint32_t from = table_.recno();
-    say(s_, "Keresés ...");
+    say(s_, "Keresés ..."_cp);
     bool found;
     if (forward) {
       table_.skip();
@@ -171,7 +171,7 @@ class Search {
     s_.screen().MFEL = 2;
     s_.kit.ALKERD(0, "Biztosan törölni akarja:"_cp, {"Igen", "Nem"});
     if (s_.screen().MFEL != 1) return;
-    say(s_, "Türelem...");
+    say(s_, "Türelem..."_cp);
     if (!data::RECLOCK(s_.data, 5)) {
       s_.kit.ALU(s_.fixed.MATAT);
       return;

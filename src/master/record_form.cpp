@@ -68,4 +68,9 @@ void say(session::Session& s, std::string_view text) {
   s.kit.screen().write(s.screen().MXS, 0, text);
 }
 
+bool refuse(session::Session& s, std::string_view why) {
+  if (!s.menu.KERES) s.kit.ALU(why);
+  return false;
+}
+
 }  // namespace dz::master

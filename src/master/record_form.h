@@ -32,4 +32,10 @@ void INFO(session::Session& s);
 void clear_message_row(session::Session& s);
 void say(session::Session& s, std::string_view text);
 
+// A field check's refusal with its reason, as a pop-up message (a beep, the
+// reason on the message row, a key). False, for the check to return. Search
+// criteria and the display pass are refused without a word: the pass goes on
+// to the other fields.
+bool refuse(session::Session& s, std::string_view why);
+
 }  // namespace dz::master

@@ -21,7 +21,7 @@ std::uint32_t edited_record(const session::Session& s, const xbase::Table& table
 bool IDXJO(session::Session& s, std::string_view value) {
   clear_message_row(s);
   if (s.menu.KERES) return true;
-  if (trim(value).empty()) return false;
+  if (trim(value).empty()) return refuse(s, kEmptyField);
   xbase::Table& table = data::current_table(s.data);
   const std::uint32_t edited = edited_record(s, table);
   bool twice = false;
@@ -38,7 +38,7 @@ bool name_check(session::Session& s) {
   clear_message_row(s);
   if (s.menu.KERES) return true;
   const std::string name = upper(trim(s.buffer()[data::vevo::VSZNEV]));
-  if (name.empty()) return false;
+  if (name.empty()) return refuse(s, kEmptyField);
   xbase::Table& table = data::current_table(s.data);
   const std::uint32_t edited = edited_record(s, table);
   std::string other;

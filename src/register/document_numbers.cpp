@@ -124,7 +124,7 @@ bool AVBIZELL(session::Session& s) {
   const std::string typed = s.buffer()[divavo::AVBIZSZAM];
   const std::string before = stored(s, divavo::AVBIZSZAM.name);
   if ((trim(typed).empty() && s.menu.KERES) || typed == before) return true;
-  if (trim(typed).empty()) return false;
+  // An emptied number is refused as any other wrong one, naming the right one.
   if (trim(before).empty()) return only_the_next(s, Series::kReceipt, typed);
   s.kit.ALU(std::string(trim(before)) + std::string(" a tárolt!"_cp));
   return false;

@@ -39,6 +39,15 @@ Decimal fee_item_vat_percent(const data::DataSession& data) {
   return find_fee_item(items) ? percent_of(items[cikk::AFAKULCS]) : Decimal(0);
 }
 
+std::string fee_unit(const data::DataSession& data) {
+  const data::TypedTable<cikk> items = data::area_table<cikk>(data);
+  const master::TablePlace kept(items.table());
+  items->set_order(1);
+  for (items->go_top(); !items->eof(); items->skip())
+    if (!items->deleted()) return items[cikk::ME];
+  return {};
+}
+
 void set_fee_item_price(session::Session& s, Decimal net_price) {
   data::TypedTable<cikk> items = data::area_table<cikk>(s.data);
   const master::TablePlace kept(items.table());

@@ -4,6 +4,7 @@
 // job's invoice then takes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/decimal.h"
@@ -16,6 +17,11 @@ inline constexpr std::string_view kFeeItem = "01";
 // The VAT rate of the fee item in percent (its VAT code read as a number:
 // "27" is 27, an exempt code 0); 0 when there is no such item.
 Decimal fee_item_vat_percent(const data::DataSession& data);
+
+// The unit the fee is charged by: that of the first invoice item in item
+// number order, as the items hold it at this moment ("l  " is litres, any
+// other unit hlf); empty when there is no item.
+std::string fee_unit(const data::DataSession& data);
 
 // Writes `net_price` into the fee item's unit price; nothing when there is
 // no such item.

@@ -28,11 +28,15 @@ void show_released_hlf(session::Session& s, int line, Decimal hlf) {
   show(s, at, hlf, line == 1 ? "@E 999.9" : "@EZ 999.9", s.kit.screen().standard());
 }
 
+void show_household_use(session::Session& s, Decimal reduced) {
+  show(s, {24, 43, 22, 43}, reduced, "@E 9999.9", s.screen().SZINTABLA.set.standard());
+}
+
 void show_figures(session::Session& s, const JobFigures& f) {
   const term::Attr table = s.screen().SZINTABLA.set.standard();
   show(s, {23, 35, 21, 35}, f.released_litres, "@E 9999.9", table);
   show(s, {23, 43, 21, 43}, f.released_hlf, "@E 9999.9", table);
-  show(s, {24, 43, 22, 43}, f.household.reduced, "@E 9999.9", table);
+  show_household_use(s, f.household.reduced);
   show(s, {21, 76, 19, 66}, f.split.reduced, "@E 999.9", table);
   show(s, {21, 83, 19, 73}, f.reduced_tax, "999999", table);
   show(s, {22, 76, 20, 66}, f.split.general, "@E 999.9", table);

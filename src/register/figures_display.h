@@ -12,6 +12,9 @@ namespace dz::reg {
 // The released hlf of line `line` (1 or 2); line 2 shows blank for zero.
 void show_released_hlf(session::Session& s, int line, Decimal hlf);
 
+// The household's reduced-rate spirit before the job.
+void show_household_use(session::Session& s, Decimal reduced);
+
 // The released totals, the household's reduced use so far, the hlf and tax
 // at each rate, the spirit tax, the fee and what the customer pays.
 void show_figures(session::Session& s, const JobFigures& figures);

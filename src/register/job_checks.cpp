@@ -32,6 +32,12 @@ void show_return_date(session::Session& s) {
   s.kit.screen().write(7, large ? 61 : 50, returned.to_string(), v.SZING.set.standard());
 }
 
+// A refused value says why.
+bool refuse(session::Session& s, std::string_view why) {
+  s.kit.ALU(why);
+  return false;
+}
+
 bool released_on_every_line(const session::Session& s) {
   const data::RecordBuffer& b = s.buffer();
   if (b[divavo::KI_HLF1].is_zero()) return false;
@@ -46,17 +52,22 @@ bool has_second_line(const session::Session& s) {
 
 bool receipt_date_check(session::Session& s) {
   const Date d = s.buffer()[divavo::AVDATUM];
-  return s.menu.KERES || (!d.empty() && std::to_string(year_of(d)) == s.identity.MUEV);
+  const std::string& year = s.identity.MUEV;
+  if (s.menu.KERES || (!d.empty() && std::to_string(year_of(d)) == year)) return true;
+  return refuse(s,
+                std::string("Az átvétel dátuma csak "_cp) + year + std::string(". évi lehet!"_cp));
 }
 
 bool start_date_check(session::Session& s) {
   const Date typed = s.buffer()[divavo::FKEZD1];
   const Date stored = stored_date(s, divavo::FKEZD1);
   if (typed.empty() && stored.empty()) return true;
-  const Date received = s.buffer()[divavo::AVDATUM];
-  const bool first_start =
-      stored.empty() && !typed.empty() && (received.empty() || !(typed < received));
-  if (typed != stored && !first_start) return false;
+  if (typed != stored) {
+    if (!stored.empty()) return refuse(s, "A főzés kezdete már tárolva, nem módosítható!"_cp);
+    const Date received = s.buffer()[divavo::AVDATUM];
+    if (!received.empty() && typed < received)
+      return refuse(s, "A főzés nem kezdődhet a cefre átvétele előtt!"_cp);
+  }
   return SZARMIGAJ(s);
 }
 
@@ -65,7 +76,8 @@ bool SZARMDELL(session::Session& s) {
   const Date typed = s.buffer()[divavo::SZARMDAT];
   if (!stored_date(s, divavo::SZARMDAT).empty() || typed.empty()) return true;
   s.kit.ALU("A számlakészítés, származási kinyomtatás és adatszolgáltatás dátuma! Kiadáskor!"_cp);
-  return released_on_every_line(s);
+  if (released_on_every_line(s)) return true;
+  return refuse(s, "A származási dátuma csak kiadott párlattal adható meg!"_cp);
 }
 
 bool release_date_check(session::Session& s) {
@@ -73,14 +85,19 @@ bool release_date_check(session::Session& s) {
   const Date d = s.buffer()[divavo::SZARMDAT];
   if (d.empty()) return true;
   const int year = std::stoi(s.identity.MUEV);
-  return year_of(d) == year || year_of(d) == year - 1;
+  if (year_of(d) == year || year_of(d) == year - 1) return true;
+  return refuse(s, std::string("A származási dátuma csak "_cp) + std::to_string(year) + ". vagy " +
+                       std::to_string(year - 1) + std::string(". évi lehet!"_cp));
 }
 
 bool closing_reading_check(session::Session& s, int line) {
   const data::RecordBuffer& b = s.buffer();
   const Decimal opening = line == 1 ? b[divavo::MKEZD1] : b[divavo::MKEZD2];
   const Decimal closing = line == 1 ? b[divavo::MZARO1] : b[divavo::MZARO2];
-  return closing.is_zero() || (!opening.is_zero() && opening < closing);
+  if (closing.is_zero()) return true;
+  if (opening.is_zero()) return refuse(s, "Hiányzik a mérő kezdő állása!"_cp);
+  if (opening < closing) return true;
+  return refuse(s, "A záró állás legyen nagyobb a kezdő állásnál!"_cp);
 }
 
 }  // namespace dz::reg

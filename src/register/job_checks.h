@@ -1,5 +1,6 @@
 // The checks of the job form's own fields: the dates and the meter readings.
-// The number fields have theirs in document_numbers.h.
+// Each value refused says why on the message row. The number fields have
+// theirs in document_numbers.h.
 #pragma once
 
 #include "session/session.h"

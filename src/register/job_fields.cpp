@@ -28,6 +28,16 @@ class FieldAdder {
               std::move(valid), std::move(when));
   }
 
+  // A check that fills other fields than its own: they show what it put in
+  // at once, not only when the cursor reaches them.
+  Check showing(Check check) {
+    return [check = std::move(check), &form = form_] {
+      const bool ok = check();
+      form.display();
+      return ok;
+    };
+  }
+
  private:
   session::Session& s_;
   ui::Form& form_;
@@ -39,6 +49,11 @@ template <typename Figure, typename... Args>
 bool figure(Figure work_out, session::Session& s, Args... args) {
   work_out(s, args...);
   return true;
+}
+
+// A closing meter reading that passes gives the run's litres from the meter.
+bool closing_reading(session::Session& s, int line) {
+  return closing_reading_check(s, line) && figure(FLSZAM, s, line);
 }
 
 std::string letters(int n) {
@@ -53,8 +68,11 @@ void head_fields(session::Session& s, FieldAdder& f) {
   f.add({6, 79, 6, 67}, divavo::ESZARMI, y.PSZI);
   f.add({8, 81, 8, 69}, divavo::SZARMDAT, {}, [&s] { return release_date_check(s); });
   f.add({9, 85, 9, 73}, divavo::SZAMSZAM, "@K! X99999");
-  f.add({8, 8, 8, 8}, divavo::VSZKOD, "9999",
-        [&s] { return s.menu.KERES || master::VANE(s, "vevo", divavo::VSZKOD.variable, 8, 13); });
+  // The look-up lets any code through while the job is only shown, but
+  // shows the customer's name beside it then too.
+  f.add({8, 8, 8, 8}, divavo::VSZKOD, "9999", [&s] {
+    return master::VANE(s, "vevo", divavo::VSZKOD.variable, 8, 13) && figure(household_so_far, s);
+  });
   f.add({9, 14, 9, 14}, divavo::MEGBIZOTT, "@S27");
 }
 
@@ -77,7 +95,8 @@ void first_run(session::Session& s, FieldAdder& f) {
   f.add({12, 53, 12, 43}, divavo::MKEZD1, "999999");
   f.add({13, 27, 13, 17}, divavo::FVEGD1);
   f.add({13, 38, 13, 28}, divavo::FVORA1, "@R 99:99");
-  f.add({13, 53, 13, 43}, divavo::MZARO1, "999999", [&s] { return closing_reading_check(s, 1); });
+  f.add({13, 53, 13, 43}, divavo::MZARO1, "999999",
+        f.showing([&s] { return closing_reading(s, 1); }));
   f.add({13, 63, 13, 51}, divavo::FSZ1, "@E 99.9");
   f.add({13, 69, 13, 56}, divavo::FLIT1, "999", [&s] { return figure(SZHLF, s, 1); });
   f.add({13, 74, 13, 60}, divavo::FHLF1, "@E 999.9");
@@ -95,8 +114,8 @@ void second_run(session::Session& s, FieldAdder& f) {
   f.add({14, 53, 14, 43}, divavo::MKEZD2, PZ6, {}, second);
   f.add({15, 27, 15, 17}, divavo::FVEGD2, {}, {}, second);
   f.add({15, 38, 15, 28}, divavo::FVORA2, "@R 99:99", {}, second);
-  f.add(
-      {15, 53, 15, 43}, divavo::MZARO2, PZ6, [&s] { return closing_reading_check(s, 2); }, second);
+  f.add({15, 53, 15, 43}, divavo::MZARO2, PZ6, f.showing([&s] { return closing_reading(s, 2); }),
+        second);
   f.add({15, 63, 15, 51}, divavo::FSZ2, "@EZ 99.9", {}, second);
   f.add(
       {15, 69, 15, 56}, divavo::FLIT2, "@Z 999", [&s] { return figure(SZHLF, s, 2); }, second);

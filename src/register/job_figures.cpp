@@ -61,7 +61,7 @@ FeeTerms fee_terms(const session::Session& s) {
   terms.second_per_unit = b[konst::FOZDIJ2];
   terms.second_still = std::string(trim(b[konst::UST]));
   terms.combined = b[konst::BRUDIJ];
-  terms.unit = s.year.XME;
+  terms.unit = fee_unit(s.data);
   terms.item01_vat_percent = fee_item_vat_percent(s.data);
   return terms;
 }
@@ -126,10 +126,16 @@ void SZKI2(session::Session& s) {
   released_line(s, 2);
 }
 
+void household_so_far(session::Session& s) {
+  const data::RecordBuffer& b = s.buffer();
+  show_household_use(s, frozen(b) ? b[divavo::KIGHLF] : household_of_job(s.data).use().reduced);
+}
+
 void SZIGO(session::Session& s) {
   const JobFigures figures = frozen(s.buffer()) ? stored_figures(s) : fresh_figures(s);
   show_figures(s, figures);
-  if (!figures.split.general.is_zero()) s.kit.ALU("Túllépte a kedvezményes adózást!"_cp);
+  if (exceeds_allowance(figures.split, figures.released_hlf, s.buffer()[divavo::ERTK]))
+    s.kit.ALU("Túllépte a kedvezményes adózást!"_cp);
 }
 
 }  // namespace dz::reg

@@ -27,10 +27,14 @@ void SZHLF(session::Session& s, int line);
 void SZKI1(session::Session& s);
 void SZKI2(session::Session& s);
 
+// On leaving the customer code: the household's reduced-rate spirit so far,
+// shown at once, whatever has been released yet.
+void household_so_far(session::Session& s);
+
 // On leaving the hlf for sale, and on opening a job: the household's use so
 // far, the split, the tax and the fee, stored in the buffer and shown in the
-// tax panel; "Túllépte a kedvezményes adózást!" when any hlf is taxed at the
-// general rate. A printed job saved by this version keeps the figures it
+// tax panel; "Túllépte a kedvezményes adózást!" when some of the household's
+// own spirit is taxed at the general rate. A printed job saved by this version keeps the figures it
 // was printed with.
 void SZIGO(session::Session& s);
 

@@ -15,6 +15,7 @@
 #include "register/locked_write.h"
 #include "register/mash_receipt.h"
 #include "ui/form.h"
+#include "ui/reade.h"
 
 namespace dz::reg {
 
@@ -35,8 +36,7 @@ class JobForm {
     if (mode != JobMode::kNew) data::BEOLV(s_.data);
     s_.menu.UJBIZ = mode == JobMode::kNew;
     show();
-    if (mode != JobMode::kView) edit(mode);
-    act();
+    if (mode == JobMode::kView || edit(mode)) act();
     s_.menu.UJBIZ = false;
     s_.kit.screen().restore(screen);
   }
@@ -67,29 +67,32 @@ class JobForm {
     ALLAPOT(s_, true);
   }
 
-  void edit(JobMode mode) {
+  // False when the user left a modification without saving it.
+  bool edit(JobMode mode) {
     if (mode == JobMode::kNew) KOVET(s_, Series::kReceipt);
     for (;;) {
       master::say(s_, mode == JobMode::kNew ? "Új"_cp : "Módosítás"_cp);
-      read();
+      if (!read(mode)) return false;
       ALLAPOT(s_, true);
       s_.screen().MFEL = 2;
       s_.kit.ALKERD(0, "Jó:"_cp, {"Igen", "Nem"});
       if (s_.screen().MFEL == 1) break;
     }
     save(mode == JobMode::kNew);
+    return true;
   }
 
-  // Esc ends the read only once the actions were offered: before that a new
-  // job could be left unsaved.
-  void read() {
-    ui::FormFlags& flags = ui::form_flags();
-    const bool escape = flags.escape;
-    flags.escape = escape_allowed_;
+  // A new job cannot be left before it is saved, so Esc does nothing in it.
+  // A change can be given up: Esc asks "Vissza a menühöz:" and leaves the
+  // job as it is stored. False when the user left so.
+  bool read(JobMode mode) {
     ui::Form form(s_.kit, "FOZNAPLO");
     job_fields(s_, form);
-    form.read();
-    flags.escape = escape;
+    if (mode == JobMode::kNew) {
+      form.read();
+      return true;
+    }
+    return !ui::READE(form);
   }
 
   void save(bool fresh) {
@@ -105,7 +108,6 @@ class JobForm {
   }
 
   void act() {
-    escape_allowed_ = true;
     if (table_.eof()) return;
     for (;;) {
       s_.screen().MFEL = 6;
@@ -126,7 +128,7 @@ class JobForm {
           certificate();
           break;
         case 5:
-          modify();
+          if (!modify()) return;
           break;
         default:
           return;
@@ -181,25 +183,31 @@ class JobForm {
       else if (trim(s_.buffer()[divavo::SZAMSZAM]).empty())
         s_.kit.ALU("Hiányzik a számla száma!"_cp);
       else
-        SZARMAZASI(s_);
+        print_certificate();
       return;
     }
     s_.screen().MFEL = 2;
     s_.kit.ALKERD(0, "Már nyomtatva volt! Ismételt nyomtatás:"_cp, {"Igen", "Nem"});
-    if (s_.screen().MFEL == 1) SZARMAZASI(s_);
+    if (s_.screen().MFEL == 1) print_certificate();
   }
 
-  void modify() {
+  // The job is printed from now on, and its state says so at once.
+  void print_certificate() {
+    SZARMAZASI(s_);
+    ALLAPOT(s_, true);
+  }
+
+  // False when the user gave the change up, which leaves the form.
+  bool modify() {
     if (printed() && !trim(s_.buffer()[divavo::VRZ]).empty()) {
       s_.kit.ALU("Származási nyomtatva, már nem módosítható!"_cp);
-      return;
+      return true;
     }
-    edit(JobMode::kModify);
+    return edit(JobMode::kModify);
   }
 
   session::Session& s_;
   xbase::Table& table_;
-  bool escape_allowed_ = false;
 };
 
 }  // namespace

@@ -39,7 +39,7 @@ const Label kLabels[] = {
     L({14, 0, 14, 0}, "2"),
     L({12, 62, 12, 52}, "    %    l    hlf  semmis vásár"_cp, "  %   l   hlf  semmis vásár"_cp),
     L({17, 0, 16, 0}, "Megjegyzés:"_cp),
-    L({19, 0, 17, 0}, "Kiadás"),
+    L({19, 0, 17, 0}, "Kiadás"_cp),
     L({20, 0, 18, 0}, "kért%    víz   leo %  leo C   v. %  liter     hlf"_cp),
     L({21, 0, 19, 0}, "1"),
     L({22, 0, 20, 0}, "2"),
@@ -70,7 +70,7 @@ void tax_panel(session::Session& s, bool large) {
   const int bottom = large ? 27 : 22;
   screen.hline(top, left, v.MXO, kHorizontal, frame);
   for (int row = top + 1; row <= bottom; ++row) screen.put(row, left, kVertical, frame);
-  screen.write(top + 1, text, "Kiadott     hlf  Adó Ft", frame);
+  screen.write(top + 1, text, "Kiadott     hlf  Adó Ft"_cp, frame);
   screen.write(top + 2, text, "kedvezm.", frame);
   screen.write(top + 3, text, "általános"_cp, frame);
   screen.write(top + 4, left + 7, "Adó össz.: "_cp, frame);

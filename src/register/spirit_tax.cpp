@@ -20,6 +20,10 @@ RateSplit split_by_rate(Decimal released, Decimal for_sale, Decimal used_reduced
   return {reduced, released - reduced};
 }
 
+bool exceeds_allowance(const RateSplit& split, Decimal released, Decimal for_sale) {
+  return split.reduced < released - for_sale;
+}
+
 Decimal rate_tax(Decimal rate, Decimal hlf) {
   return (rate * hlf).round(0);
 }

@@ -43,6 +43,11 @@ struct RateSplit {
 // rate. A larger job never gets less at the reduced rate than a smaller one.
 RateSplit split_by_rate(Decimal released, Decimal for_sale, Decimal used_reduced);
 
+// Whether the allowance was exceeded: the household's own spirit of the job
+// (released less for sale) did not all get the reduced rate. Spirit for sale
+// is at the general rate whatever is left of the allowance.
+bool exceeds_allowance(const RateSplit& split, Decimal released, Decimal for_sale);
+
 // Ft per hlf at each rate.
 struct TaxRates {
   Decimal reduced;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/held_messages.h"
+
 namespace dz::ui {
 
 using term::Key;
@@ -63,6 +65,9 @@ class FunctionVar : public FieldVar {
 };
 
 Form* g_current = nullptr;
+// The form whose display pass runs: a value its checks refuse stays all the
+// same, as the pass only shows the record.
+Form* g_passing = nullptr;
 
 }  // namespace
 
@@ -324,7 +329,7 @@ FieldExit Form::read_field(FormField& field) {
     const bool ok = !field.valid || field.valid();
     // A check may change the variable (it puts back a protected value).
     edit.reload(field.var->get());
-    if (ok) break;
+    if (ok || g_passing == this) break;
     // A refused value stops PgDn's pass: the user types here.
     finishing_ = false;
   }
@@ -386,11 +391,24 @@ ReadResult Form::read() {
   return last_;
 }
 
+// The pass goes through to the end: a check that refuses a stored value
+// does not hold it, and the messages of the checks wait until it is through.
 ReadResult display_pass(Form& form) {
-  term::Console& console = form.console();
-  for (int i = 0; i < 60; ++i) console.push_key(key::kEnter);
-  ReadResult result = form.read();
-  console.flush_keys();
+  std::vector<std::string> messages;
+  ReadResult result;
+  {
+    const HeldMessages held;
+    struct Passing {
+      Form* outer = g_passing;
+      ~Passing() { g_passing = outer; }
+    } passing;
+    g_passing = &form;
+    for (int i = 0; i < 60; ++i) form.console().push_key(key::kEnter);
+    result = form.read();
+    form.console().flush_keys();
+    messages = held.texts();
+  }
+  for (const std::string& text : messages) form.kit().ALU(text);
   return result;
 }
 

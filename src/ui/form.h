@@ -200,8 +200,8 @@ class Form {
   bool finishing_ = false;
 };
 
-// The display pass: 60 Enters, a plain read through every field (so each
-// check shows what it shows), and the keyboard cleared afterwards.
+// The display pass: 60 Enters, a plain read through every field to the end (a refused value
+// stays, the checks' messages show when it is through), then the keyboard cleared.
 ReadResult display_pass(Form& form);
 
 // A reader for a field that takes one of a list of values: F1 (unbound while

@@ -7,6 +7,7 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "ui/form.h"
+#include "ui/held_messages.h"
 #include "ui/menu.h"
 
 namespace dz::ui {
@@ -178,6 +179,7 @@ void Kit::ALKERD(int col, std::string_view question, const std::vector<std::stri
 }
 
 bool Kit::ALU(std::string_view text) {
+  if (hold_message(text)) return true;  // the display pass shows it when through
   KitState& v = state_;
   Screen& s = screen();
   console_.tone(200, 4);

@@ -130,32 +130,45 @@ TEST_F(AheaszTest, TheDemoStornoIsACancellingInvoice) {
             std::string::npos);
 }
 
-// A refused value keeps the cursor in its field: the corrected value typed
-// there next is the one the export takes.
+// A refused value keeps the cursor in its field and the message row says
+// why: the corrected value typed there next is the one the export takes.
 TEST_F(AheaszTest, RefusedInputKeepsTheCursorInItsField) {
   struct Case {
     const char* what;
     std::vector<const char*> fields;  // each typed and left with Enter
+    std::size_t refused;              // the field whose Enter the message follows
+    const char* message;              // UTF-8
     const char* count;
   };
   const Case cases[] = {
       {"backwards number range",
        {"20240107", "20240101", "20241231", "A00003", "A00001", "A00004"},
+       4,
+       "A záró számlaszám nem lehet a kezdő előtt!",
        "2"},
       {"first number without a last",
        {"20240107", "20240101", "20241231", "A00003", "", "A00003"},
+       4,
+       "A záró számlaszám nem lehet a kezdő előtt!",
        "1"},
-      {"last date before the first", {"20240107", "20240301", "20240229", "20240331", "", ""}, "3"},
+      {"last date before the first",
+       {"20240107", "20240301", "20240229", "20240331", "", ""},
+       2,
+       "A záró dátum nem lehet a kezdő előtt!",
+       "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(file());
-    for (const char* text : c.fields) {
-      type(text);
+    inst.terminal().messages.clear();
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+      type(c.fields[i]);
       type({key::kEnter});
+      if (i == c.refused) type({key::kEnter});  // the message
     }
     type({key::kEnter});  // the closing message
     AHEASZ(s);
+    EXPECT_TRUE(showed(utf8_to_cp852(c.message)));
     ASSERT_TRUE(fs::exists(file()));
     EXPECT_EQ(exported_count(file()), c.count);
   }
@@ -163,10 +176,11 @@ TEST_F(AheaszTest, RefusedInputKeepsTheCursorInItsField) {
 
 // The file is named after the export date: an emptied one is refused.
 TEST_F(AheaszTest, AnEmptyExportDateIsRefused) {
-  type({key::kCtrlY, key::kEnter});
+  type({key::kCtrlY, key::kEnter, key::kEnter});  // refused, its message
   type_dialog({});
   type({key::kEnter});  // the closing message
   AHEASZ(s);
+  EXPECT_TRUE(showed("Üres a mező!"_cp));
   ASSERT_TRUE(fs::exists(file()));
   EXPECT_EQ(exported_count(file()), "6");
 }

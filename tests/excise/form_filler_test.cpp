@@ -22,6 +22,16 @@ class FormFillerTest : public ReturnsTest {
   std::vector<std::string> expected_arguments() const {
     return {"cmd:file.import " + fs::absolute(file()).string()};
   }
+  // The lines of a screen from `row` down to the message row, trimmed, the
+  // empty ones left out.
+  static std::vector<std::string> lines_from(const RecordingTerminal::Shown& shown, int row) {
+    std::vector<std::string> lines;
+    for (; row < static_cast<int>(shown.rows.size()) - 1; ++row) {
+      const std::string line(trim(shown.rows[row]));
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+  }
 };
 
 TEST_F(FormFillerTest, ExplainsAndLeavesOnKilepes) {
@@ -39,6 +49,10 @@ TEST_F(FormFillerTest, ExplainsAndLeavesOnKilepes) {
   EXPECT_EQ(asked.text(8, 2, 44), " a nyomtatvány automatikusan mentésre kerül."_cp);
   EXPECT_EQ(asked.text(13, 2, 30), " Kilépés ÁNYK indítása nélkül."_cp);
   EXPECT_EQ(asked.text(24, 0, 8), "ÁNYK-ba:"_cp);
+  // Where the file was written, in full, for an import by hand too.
+  EXPECT_EQ(lines_from(asked, 15),
+            std::vector<std::string>(
+                {std::string("Az importálandó fájl:"_cp), fs::absolute(file()).string()}));
   s.kit.console().refresh();
   EXPECT_EQ(inst.terminal().row_text(5), before);  // restored
 }
@@ -67,29 +81,51 @@ TEST_F(FormFillerTest, ThePathFileNamesTheDirectory) {
   EXPECT_EQ(filler.calls()[0][0], "cwd=" + dir.string());
 }
 
+// The user is told where the starter was looked for and which setting or
+// file names it: the folder of this installation, never a drive of another
+// system.
 TEST_F(FormFillerTest, WhatTheUserIsToldWhenItCannotStart) {
+  const std::string cfg = (root() / "abevjavapath.cfg").string();
+  const std::string missing = (root() / "anyk" / "abevjava_start").string();
   const struct {
     const char* name;
-    const char* path_file;  // nullptr: none
+    std::string setting;             // the form_filler setting
+    const char* path_file;           // nullptr: none
+    std::vector<std::string> lines;  // UTF-8, under the explanation
     const char* message;
   } cases[] = {
-      {"no path file", nullptr, "A fájl fellelési helye: ÁNYK - Szervíz - Névjegy"},
-      {"an empty path file", "abevjava.path = \r\n", "Nem sikerült megnyitni!"},
-      {"no starter there", "abevjava.path = /nowhere/abevjava\r\n",
-       "Nem indítható: abevjava_start (nem található)"},
+      {"no path file",
+       "",
+       nullptr,
+       {"Az abevjavapath.cfg fájlt ebbe a mappába kell másolni:", root().string(),
+        "vagy az ÁNYK indítóját a durezezi.ini form_filler sorában megadni."},
+       "A fájl fellelési helye: ÁNYK - Szervíz - Névjegy"},
+      {"an empty path file", "", "abevjava.path = \r\n", {cfg}, "Nem sikerült megnyitni!"},
+      {"no starter there",
+       "",
+       "abevjava.path = /nowhere/abevjava\r\n",
+       {"Az ÁNYK indítója nem található itt:", "/nowhere/abevjava/abevjava_start",
+        "Ezt az abevjavapath.cfg adja; a durezezi.ini form_filler sora megadhat mást."},
+       "Nem található az ÁNYK!"},
+      {"the setting names none",
+       missing,
+       nullptr,
+       {"Az ÁNYK indítója nem található itt:", missing,
+        "Ezt a durezezi.ini form_filler sora adja meg."},
+       "Nem található az ÁNYK!"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     inst.terminal().messages.clear();
+    s.settings.form_filler = c.setting;
     fs::remove(root() / "abevjavapath.cfg");
     if (c.path_file) write_bytes(root() / "abevjavapath.cfg", c.path_file);
     type({key::kEnter, key::kEnter});  // Import, the message
     ANYK_IND(s, file());
-    EXPECT_TRUE(showed(utf8_to_cp852(c.message))) << c.name;
-    if (!c.path_file) {
-      const auto told = inst.terminal().waited().back();
-      EXPECT_EQ(std::string(trim(told.text(23, 0, 80))),
-                std::string("Az abevjavapath.cfg fájlt a \\VELORIN mappába kell másolni."_cp));
-    }
+    EXPECT_TRUE(showed(utf8_to_cp852(c.message)));
+    std::vector<std::string> lines;
+    for (const std::string& line : c.lines) lines.push_back(utf8_to_cp852(line));
+    EXPECT_EQ(lines_from(inst.terminal().waited().back(), 19), lines);
   }
 }
 

@@ -32,7 +32,7 @@ class DerivedTest : public InvoiceTest {
                {"CIKKNEV", text(code)}});
   }
   // A new invoice of `type` made from invoice 123, gone through as it came
-  // but for the performance date, which a derived invoice leaves blank.
+  // but for the performance date, typed.
   void derived(std::string_view kind) {
     start(kind);
     type("123");
@@ -44,9 +44,9 @@ class DerivedTest : public InvoiceTest {
   }
   // Month, customer, payment mode and reference as they are, the
   // performance date typed.
-  void header_with_performance_date() {
-    type_keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter});
-    type("20240315");
+  void header_with_performance_date(std::string_view date = "20240315") {
+    type_keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kHome});
+    type(date);
     type_keys({key::kPgDn});
   }
 };
@@ -74,12 +74,13 @@ TEST_F(DerivedTest, AStornoNegatesQuantitiesAndSpiritTaxACorrectionKeepsThem) {
   EXPECT_EQ(lines_of("A00002"), texts({"01 5.00 100.0000 01", "10 2.00 100.0000 10"}));
 }
 
+// A performance date before the service's first day fails the schemas.
 TEST_F(DerivedTest, AStornoWhoseDocumentTheSchemasRefuseIsStoredOnlyOnceMended) {
   original();
   start("VU");
   type("123");
   type_keys({key::kEnter, key::kEnter});
-  header();  // the performance date left blank
+  header_with_performance_date("20091231");
   same_line();
   same_line();
   confirm();
@@ -96,6 +97,38 @@ TEST_F(DerivedTest, AStornoWhoseDocumentTheSchemasRefuseIsStoredOnlyOnceMended) 
   EXPECT_EQ(invoice_field("A00001", "TELJDAT"), "20240315");
   EXPECT_TRUE(std::filesystem::exists(
       session::find_path(inst.installation().year, "OSAXML\\szA00001.xml")));
+}
+
+// A storno takes the performance date of what it cancels; a correction's is
+// typed, and left blank it is refused in its field with the reason, before
+// any document is built.
+TEST_F(DerivedTest, TheDerivedInvoicesPerformanceDateIsProposedOrAskedFor) {
+  original();
+  start("VU");
+  type("123");
+  type_keys({key::kEnter, key::kEnter});
+  header();  // the proposed performance date taken
+  same_line();
+  same_line();
+  confirm();
+  start("VH");
+  type("123");
+  type_keys({key::kEnter, key::kEnter});
+  type_keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  type_keys({key::kEnter, key::kEnter, key::kHome});  // the blank date, its message
+  type("20240316");
+  type_keys({key::kPgDn});
+  same_line();
+  same_line();
+  confirm();
+  leave();
+  BIZONY(s);
+
+  EXPECT_EQ(invoice_field("A00001", "TELJDAT"), "20240301");
+  EXPECT_TRUE(showed("A teljesítés dátuma kell!"_cp));
+  EXPECT_FALSE(showed("Hibás XML!"_cp));
+  EXPECT_EQ(invoice_field("A00002", "TIPUS"), "VH");
+  EXPECT_EQ(invoice_field("A00002", "TELJDAT"), "20240316");
 }
 
 TEST_F(DerivedTest, ASecondStornoOfTheSameInvoiceIsRefused) {

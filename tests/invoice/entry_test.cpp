@@ -1,6 +1,9 @@
 // Invoice entry on a real installation: a new invoice with its lines and
-// totals, the modify pass, removing a line, cash customers, due dates and
-// the job invoice before and from 2021.
+// totals, the modify pass, removing a line, cash customers, the header's
+// refusals with their reasons, due dates and the job invoice before and from
+// 2021.
+#include <functional>
+
 #include "app/help.h"
 #include "core/calendar.h"
 #include "invoice/bizony.h"
@@ -166,6 +169,62 @@ TEST_F(EntryTest, AnonymousCashCustomersAreRefused) {
   BIZONY(s);
   EXPECT_TRUE(showed("AhEAsz miatt ez már nem használható!"_cp));
   EXPECT_EQ(invoice_field("A00001", "VSZKOD"), "1001");
+}
+
+// A value the header refuses keeps the cursor and the message row says why;
+// the user then goes back to the menu and nothing is stored.
+TEST_F(EntryTest, EveryRefusalOfTheHeaderSaysWhy) {
+  const auto customer = [this] {
+    start();
+    type_keys({key::kEnter});
+    type("1001");
+    type_keys({key::kEnter});
+  };
+  const struct {
+    std::function<void()> reach;  // the keys up to the refused value's Enter
+    std::string_view message;     // UTF-8
+  } cases[] = {
+      {[this] {
+         type_keys({key::kEnter});
+         type("AA");
+         type_keys({key::kEnter});
+       },
+       "Nincs ilyen számlatípus! Lehet: V, VH, VU"},
+      {[this] {
+         type_keys({key::kEnter, key::kEnter});
+         type("012345");
+         type_keys({key::kEnter});
+       },
+       "A számlaszám nem kezdődhet 0-val!"},
+      {[&] {
+         customer();
+         type("X");
+         type_keys({key::kEnter});
+       },
+       "Fizetési mód: P készpénz, A átutalás, V bankkártya"},
+      {[&] {
+         customer();
+         type_keys({key::kEnter, key::kEnter, key::kEnter, key::kCtrlY, key::kEnter});
+       },
+       "A kiállítás dátuma kell!"},
+      {[&] {
+         customer();
+         type_keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+         type("20240301");  // before the day of issue
+         type_keys({key::kEnter});
+       },
+       "Az esedékesség nem lehet a kiállítás előtt!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    inst.terminal().messages.clear();
+    c.reach();
+    type_keys({key::kEnter});                         // the message
+    type_keys({key::kEsc, key::kLeft, key::kEnter});  // back to the menu
+    BIZONY(s);
+    EXPECT_TRUE(showed(utf8_to_cp852(c.message)));
+  }
+  EXPECT_EQ(live_records(s, "szamla"), 0u);
 }
 
 TEST_F(EntryTest, TheDueDateFollowsThePaymentAndTheCustomersTerms) {

@@ -50,7 +50,9 @@ TEST_F(NumberingTest, ShortNumbersAreRefusedAndOthersGoThroughTheReprintGate) {
   type_keys({key::kEnter});
   EXPECT_FALSE(accepted("1", e));
   EXPECT_TRUE(showed("Rövid számlaszám! 6 karakteres nem 0-val kezdödö kell!"_cp));
+  type_keys({key::kEnter});
   EXPECT_FALSE(accepted("012345", e));
+  EXPECT_TRUE(showed("A számlaszám nem kezdődhet 0-val!"_cp));
   EXPECT_TRUE(accepted("A00007", e));  // nothing stored yet: any number
   EXPECT_EQ(s.buffer().text("XSZAMSZAM"), "A00007");
 

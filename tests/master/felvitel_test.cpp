@@ -59,11 +59,13 @@ TEST_F(FelvitelTest, AnItemWithoutItsNumberIsNotStored) {
   use("cikk");
   const std::uint32_t before = live_records(s, "cikk");
   type({key::kEnter});
-  type({key::kPgDn});               // every field empty, none refuses but the VAT key
+  // Every field empty, none refuses but the VAT key, which says why.
+  type({key::kPgDn, key::kEnter});
   type("27");                       // a VAT key invoice lines may use
   type({key::kPgDn, key::kEnter});  // "Jó:" Igen
   type({key::kRight, key::kEnter});
   FELVITEL(s);
+  EXPECT_TRUE(showed("Nincs ilyen ÁFA kulcs!"_cp));
   EXPECT_EQ(live_records(s, "cikk"), before);
 }
 

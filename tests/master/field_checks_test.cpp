@@ -74,7 +74,9 @@ TEST_F(FieldChecksTest, ACodeStoredTwiceIsRefusedOnAddAndOnAnotherCustomersModif
   EXPECT_FALSE(IDXJO(s, "1001    "));
   EXPECT_EQ(message_row(), "Ez már volt. Nem lehet újra felvinni!"_cp);
   EXPECT_TRUE(IDXJO(s, "4711    "));
+  type({key::kEnter});  // the message's key
   EXPECT_FALSE(IDXJO(s, "        "));
+  EXPECT_TRUE(showed("Üres a mező!"_cp));
   s.menu.FELVITEL = false;
 
   modify_customer("1002");
@@ -90,7 +92,9 @@ TEST_F(FieldChecksTest, ASharedNameIsOnlyWarnedAboutAndAnEmptyOneRefused) {
   EXPECT_TRUE(name_check(s));
   EXPECT_NE(message_row().find("1001"), std::string::npos);
   set("XVSZNEV", "   ");
+  type({key::kEnter});  // the message's key
   EXPECT_FALSE(name_check(s));
+  EXPECT_TRUE(showed("Üres a mező!"_cp));
   // The customer's own name is no warning when it is modified.
   s.menu.FELVITEL = false;
   modify_customer("1001");

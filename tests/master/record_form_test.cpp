@@ -1,7 +1,9 @@
 // The record forms: labels and fields where the user expects them on both
-// screen sizes, search mode letting everything through, the constants' year,
-// and PgDn passing through the checks instead of jumping over them.
+// screen sizes, search mode letting everything through, every refusal saying
+// why, and PgDn passing through the checks instead of jumping over them.
 #include "master/record_form.h"
+
+#include <functional>
 
 #include "core/cp852.h"
 #include "data/record_ops.h"
@@ -65,24 +67,99 @@ TEST_F(RecordFormTest, SearchModeAcceptsAnythingInEveryForm) {
   }
 }
 
-TEST_F(RecordFormTest, ConstantsRefuseAnyYearButTheBusinessYearSilently) {
+TEST_F(RecordFormTest, ConstantsRefuseAnyYearButTheBusinessYearSayingWhich) {
   use("konst");
   data::INI(s.data);
   KEP(s);
   ui::Form form(s.kit);
   GETP(s, form);
-  const std::size_t messages = inst.terminal().messages.size();
   type("2016");
-  type({key::kEnter, key::kHome});
+  type({key::kEnter, key::kEnter, key::kHome});  // refused, its message
   type("2023");
-  type({key::kEnter, key::kHome});
+  type({key::kEnter, key::kEnter, key::kHome});
   type("2024");
   type({key::kEnter});
   // The year taken, the cursor waits in the next field.
   EXPECT_THROW(form.read(), term::NoMoreKeys);
   EXPECT_EQ(s.buffer().text("XKONSEV"), "2024");
-  // Had a year gone through, the next ones would have landed in the next field.
-  EXPECT_EQ(inst.terminal().messages.size(), messages);
+  EXPECT_TRUE(showed("Az év csak 2024 lehet!"_cp));
+}
+
+// A value a master form refuses keeps the cursor, and the message row says
+// why: the field reached through the ones before it, the value typed, Enter.
+TEST_F(RecordFormTest, EveryRefusalOfAMasterFormSaysWhy) {
+  const auto enters = [this](int n) {
+    for (int i = 0; i < n; ++i) type({key::kEnter});
+  };
+  const auto values = [this](std::initializer_list<std::string_view> typed) {
+    for (const std::string_view value : typed) {
+      type(value);
+      type({key::kEnter});
+    }
+  };
+  const struct {
+    std::string_view table;
+    std::function<void()> reach;  // the keys up to the refused value's Enter
+    std::string_view message;     // UTF-8
+  } cases[] = {
+      {"vevo", [&] { enters(1); }, "Üres a mező!"},
+      {"vevo",
+       [&] {
+         values({"K1", "", ""});
+       },
+       "Üres a mező!"},  // the name
+      {"vevo",
+       [&] {
+         values({"K1", "", "Próba Pál", kGoodTaxId});
+         enters(11);
+         values({"X"});
+       },
+       "Fizetési mód: P készpénz, A átutalás, V bankkártya"},
+      {"cefre", [&] { enters(1); }, "Üres a mező!"},
+      {"cikk",
+       [&] {
+         enters(5);
+         values({"XX"});
+       },
+       "Nincs ilyen ÁFA kulcs!"},
+      {"cikk",
+       [&] {
+         enters(5);
+         values({"27", "", "N"});
+       },
+       "Üres (nem) vagy I (igen) lehet!"},
+      {"konst",
+       [&] {
+         values({"2024", ""});
+       },
+       "Üres a mező!"},
+      {"konst",
+       [&] {
+         values({"2024", "BF00001", "BF00099", "4"});
+       },
+       "A példányszám 1, 2 vagy 3 lehet!"},
+      {"konst",
+       [&] {
+         values({"2024", "BF00001", "BF00099", "1", "SZ000001", "SZ000099", "1", "A00001", "A00099",
+                 "2", "", "0"});
+       },
+       "Az általános szeszadó kell!"},
+  };
+  s.menu.FELVITEL = true;  // new records: a stored code is not there to protect
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    use(c.table);
+    data::INI(s.data);
+    KEP(s);
+    ui::Form form(s.kit);
+    GETP(s, form);
+    inst.terminal().messages.clear();
+    c.reach();
+    // The message waits for its key, which the test does not give.
+    EXPECT_THROW(form.read(), term::NoMoreKeys);
+    EXPECT_TRUE(showed(utf8_to_cp852(c.message)));
+  }
+  s.menu.FELVITEL = false;
 }
 
 TEST_F(RecordFormTest, PgDnOnTheFirstCustomerFieldStillRunsEveryCheck) {
@@ -92,20 +169,22 @@ TEST_F(RecordFormTest, PgDnOnTheFirstCustomerFieldStillRunsEveryCheck) {
   KEP(s);
   ui::Form form(s.kit);
   GETP(s, form);
-  // The empty code is refused where PgDn starts; a stored code is refused
-  // with its message; then the pass stops at the empty name and at the empty
-  // tax number that one demo customer (a business) has stored already.
-  type({key::kPgDn});
+  // The empty code is refused where PgDn starts, saying why; a stored code
+  // is refused with its message; then the pass stops at the empty name and at
+  // the empty tax number that one demo customer (a business) has stored
+  // already.
+  type({key::kPgDn, key::kEnter});
   type("1001");
   type({key::kPgDn, key::kHome});
   type("7001");
-  type({key::kPgDn});
+  type({key::kPgDn, key::kEnter});
   type("Próba Pál");
   type({key::kPgDn, key::kEnter});  // the pop-up about the stored number
   type(kGoodTaxId);
   type({key::kPgDn});
   form.read();
   s.menu.FELVITEL = false;
+  EXPECT_TRUE(showed("Üres a mező!"_cp));
   EXPECT_TRUE(showed("Ez már volt. Nem lehet újra felvinni!"_cp));
   EXPECT_TRUE(showed("Már tárolt adóazonosító!"_cp));
   EXPECT_EQ(s.buffer().text("XVSZKOD"), "7001    ");

@@ -51,6 +51,7 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
     Row constants;  // over the installation's
     const char *used_reduced, *used_general, *reduced, *general, *tax, *fee;
     std::optional<const char*> fee_item_price;  // none: left as it was
+    bool exceeded;                              // "Túllépte a kedvezményes adózást!"
   };
   const Row released_10_hlf = {{"KI_L1", n("20.0")}, {"KI_HLF1", n("10.0")}};
   const auto new_job_of = [&](const char* customer, Row fields) {
@@ -71,7 +72,8 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
        "0",
        "16669",
        "30000",
-       std::nullopt},
+       std::nullopt,
+       false},
       {"no household: the customer's own jobs",
        new_job_of("2004", released_10_hlf),
        {},
@@ -81,7 +83,8 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
        "7.0",
        "28338",
        "30000",
-       std::nullopt},
+       std::nullopt,
+       true},
       // A job of an earlier version: its own and later certificates do not count.
       {"printed without version mark: counted up to its certificate",
        [this] {
@@ -95,7 +98,8 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
        "0",
        "6668",
        "12000",
-       std::nullopt},
+       std::nullopt,
+       false},
       {"everything for sale, on the second still",
        new_job_of(
            "2004",
@@ -107,7 +111,8 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
        "4.5",
        "15002",
        "17000",
-       std::nullopt},
+       std::nullopt,
+       false},
       {"combined fee of 1 500 Ft/l: the fee item's net price",
        new_job_of("2009", {{"KI_L1", n("10.0")}, {"KI_HLF1", n("5.0")}}),
        {{"KSZADO", n("1000")}, {"FOZDIJ", n("0")}, {"BRUDIJ", n("1500")}},
@@ -117,7 +122,8 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
        "0",
        "5000",
        "10000",
-       "787.40"},
+       "787.40",
+       false},
       {"combined fee, nothing released: the price stays",
        new_job_of("2009", {}),
        {{"FOZDIJ", n("0")}, {"BRUDIJ", n("1500")}},
@@ -127,7 +133,8 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
        "0",
        "0",
        "0",
-       std::nullopt},
+       std::nullopt,
+       false},
       {"printed by this version: frozen though the rates changed",
        [this] { open_job("BF00007"); },
        {{"KSZADO", n("1000")}, {"NSZADO", n("2000")}},
@@ -137,7 +144,8 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
        "1.0",
        "12345",
        "6789",
-       std::nullopt},
+       std::nullopt,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,10 +153,10 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
     set(c.constants);
     c.job();
     const Decimal price_before = fee_item_price();
-    const bool exceeds = !d(c.general).is_zero();
-    if (exceeds) type({key::kEnter});
+    inst.terminal().messages.clear();
+    if (c.exceeded) type({key::kEnter});
     SZIGO(s);
-    EXPECT_EQ(inst.terminal().keys_left(), 0u) << "the message is shown when over the allowance";
+    EXPECT_EQ(showed("Túllépte a kedvezményes adózást!"_cp), c.exceeded);
     EXPECT_EQ(buffer("KIGHLF"), d(c.used_reduced));
     EXPECT_EQ(buffer("NIGHLF"), d(c.used_general));
     EXPECT_EQ(buffer("KDVHLF"), d(c.reduced));
@@ -157,7 +165,28 @@ TEST_F(FiguresTest, HouseholdSplitTaxAndFee) {
     EXPECT_EQ(buffer("BFOZDIJ"), d(c.fee));
     EXPECT_EQ(fee_item_price(), c.fee_item_price ? d(*c.fee_item_price) : price_before);
   }
-  EXPECT_TRUE(showed("Túllépte a kedvezményes adózást!"_cp));
+}
+
+// The fee is charged by the unit the first item has when the job is worked
+// out: 75 l released at 46,4 % (34,8 hlf) for 1 500,10 per unit, the unit
+// changed from litres to hlf and back during the session.
+TEST_F(FiguresTest, TheFeeIsChargedByTheUnitTheItemHasNow) {
+  demo_constants();
+  set({{"FOZDIJ", n("1500.10")}});
+  new_job({{"VSZKOD", t("2009")}, {"KI_L1", n("75.0")}, {"KI_HLF1", n("34.8")}});
+  const struct {
+    const char *unit, *fee;
+  } cases[] = {{"hlf", "52203"}, {"l", "112508"}, {"hlf", "52203"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    xbase::Table& items = data::table_in_area(s.data, data::cikk::kArea);
+    items.set_order(1);
+    ASSERT_TRUE(items.seek("01"));
+    items.put("ME", t(c.unit));
+    items.commit();
+    SZIGO(s);
+    EXPECT_EQ(buffer("BFOZDIJ"), d(c.fee));
+  }
 }
 
 TEST_F(FiguresTest, RunsAndMeter) {

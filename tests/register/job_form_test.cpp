@@ -1,8 +1,12 @@
 // The job form and the register browse on a real installation: a new job is
 // saved only on "Igen", starting the distilling gives the certificate number,
-// the mended start-date and meter rules, the numbers' checks and range end,
-// the actions' refusals and the deletion of the last empty job.
+// the mended start-date and meter rules, the dates' and readings' refusals
+// with their reasons, the numbers' checks and range end, the actions'
+// refusals, the deletion of the last empty job, and the release labels on
+// both screens.
 #include "register/job_form.h"
+
+#include <functional>
 
 #include "app/help.h"
 #include "core/cp852.h"
@@ -11,6 +15,7 @@
 #include "register/document_numbers.h"
 #include "register/job_checks.h"
 #include "register/register_browse.h"
+#include "support/file_bytes.h"
 #include "support/scenario.h"
 
 namespace dz::reg {
@@ -81,12 +86,28 @@ TEST_F(JobFormTest, StartingTheDistillingGivesTheCertificateNumberButNotBeforeTh
   job("BF00001");
   for (int i = 0; i < 11; ++i) type({key::kEnter});  // to start date 1
   type("20240314");                                  // the day before the mash came
-  type({key::kEnter, key::kHome});
+  type({key::kEnter, key::kEnter, key::kHome});      // refused, the reason read
   type("20240316");
   type({key::kEnter, key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
   FOZNAPLO(s, JobMode::kModify, 3);
+  EXPECT_TRUE(showed("A főzés nem kezdődhet a cefre átvétele előtt!"_cp));
   EXPECT_EQ(stored("BF00001", "FKEZD1"), "20240316");
   EXPECT_EQ(stored("BF00001", "SZARMIG"), "SZ000001");
+}
+
+TEST_F(JobFormTest, AReceiptDateOutsideTheBusinessYearIsRefusedSayingWhich) {
+  type({key::kEsc, key::kEnter});  // the proposed receipt number
+  type("20230315");
+  type({key::kEnter, key::kEnter, key::kHome});  // refused, its message
+  type("20240315");
+  type({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  type("1001");
+  type({key::kEnter, key::kEnter});
+  type("SZILVA");
+  type({key::kPgDn, key::kLeft, key::kEnter, key::kEsc});
+  FOZNAPLO(s, JobMode::kNew, -1);
+  EXPECT_TRUE(showed("Az átvétel dátuma csak 2024. évi lehet!"_cp));
+  EXPECT_EQ(stored("BF00001", "AVDATUM"), "20240315");
 }
 
 TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
@@ -99,18 +120,100 @@ TEST_F(JobFormTest, F1OnTheCertificateNumberFillsTheNextOne) {
 }
 
 TEST_F(JobFormTest, ClosingMeterReadingsMustPassTheOpeningOnBothLines) {
+  constexpr std::string_view kBelow = "A záró állás legyen nagyobb a kezdő állásnál!"_cp;
   const struct {
     long opening, closing;
-    bool valid;
-  } cases[] = {
-      {100, 0, true}, {100, 1, false}, {100, 100, false}, {100, 150, true}, {0, 150, false}};
+    std::string_view refused;  // why; empty when the reading passes
+  } cases[] = {{100, 0, {}},
+               {100, 1, kBelow},
+               {100, 100, kBelow},
+               {100, 150, {}},
+               {0, 150, "Hiányzik a mérő kezdő állása!"_cp}};
   for (const auto& c : cases) {
     for (const int line : {1, 2}) {
+      SCOPED_TRACE(std::to_string(line) + ": " + std::to_string(c.opening) + " -> " +
+                   std::to_string(c.closing));
+      inst.terminal().messages.clear();
       set(line == 1 ? "XMKEZD1" : "XMKEZD2", number(c.opening));
       set(line == 1 ? "XMZARO1" : "XMZARO2", number(c.closing));
-      EXPECT_EQ(closing_reading_check(s, line), c.valid)
-          << line << ": " << c.opening << " -> " << c.closing;
+      if (!c.refused.empty()) type({key::kEnter});
+      EXPECT_EQ(closing_reading_check(s, line), c.refused.empty());
+      if (!c.refused.empty()) {
+        EXPECT_TRUE(showed(c.refused));
+      }
     }
+  }
+}
+
+// Every value the job's own fields refuse says why on the message row.
+TEST_F(JobFormTest, RefusalsSayWhy) {
+  job("BF00001", {{"FKEZD1", date("2024.03.16")}, {"SZARMIG", text("SZ000001")}});
+  job("BF00002");
+  const auto start = [this] { return start_date_check(s); };
+  const auto release = [this] { return release_date_check(s); };
+  const struct {
+    const char* what;
+    std::string_view receipt;
+    Row typed;  // over the stored job
+    std::function<bool()> check;
+    std::string_view why;
+    int messages;  // shown before it, that the user reads too
+  } cases[] = {
+      {"receipt date of another year",
+       "BF00001",
+       {{"AVDATUM", date("2023.12.31")}},
+       [this] { return receipt_date_check(s); },
+       "Az átvétel dátuma csak 2024. évi lehet!"_cp,
+       0},
+      {"stored start date changed",
+       "BF00001",
+       {{"FKEZD1", date("2024.03.17")}},
+       start,
+       "A főzés kezdete már tárolva, nem módosítható!"_cp,
+       0},
+      {"stored start date cleared",
+       "BF00001",
+       {{"FKEZD1", xbase::Value(Date())}},
+       start,
+       "A főzés kezdete már tárolva, nem módosítható!"_cp,
+       0},
+      {"start before the mash came",
+       "BF00002",
+       {{"FKEZD1", date("2024.03.14")}},
+       start,
+       "A főzés nem kezdődhet a cefre átvétele előtt!"_cp,
+       0},
+      {"certificate date before anything was released",
+       "BF00001",
+       {{"SZARMDAT", date("2024.03.20")}},
+       release,
+       "A származási dátuma csak kiadott párlattal adható meg!"_cp,
+       1},
+      {"certificate date two years back",
+       "BF00001",
+       {{"SZARMDAT", date("2022.12.31")}, {"KI_HLF1", number(5)}},
+       release,
+       "A származási dátuma csak 2024. vagy 2023. évi lehet!"_cp,
+       1},
+      {"receipt number emptied",
+       "BF00001",
+       {{"AVBIZSZAM", text("")}},
+       [this] { return AVBIZELL(s); },
+       "BF00001 a tárolt!"_cp,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    xbase::Table& jobs = open_table(s, "divavo");
+    jobs.set_order(1);
+    ASSERT_TRUE(jobs.seek(c.receipt));
+    data::BEOLV(s.data);
+    for (const auto& [name, value] : c.typed) set("X" + name, value);
+    inst.terminal().messages.clear();
+    for (int i = 0; i <= c.messages; ++i) type({key::kEnter});
+    EXPECT_FALSE(c.check());
+    EXPECT_TRUE(showed(c.why));
+    EXPECT_EQ(inst.terminal().keys_left(), 0u);
   }
 }
 
@@ -194,6 +297,40 @@ TEST_F(JobFormTest, TheJobsInvoiceIsMadeOnceAndItsNumberKeptWithTheJob) {
   EXPECT_EQ(field_where(s, "szamla", "SZAMSZAM", "A00001", "VSZKOD"), "1001");
   EXPECT_TRUE(showed("Már volt számlakészítés!"_cp));
   EXPECT_EQ(s.menu.AKTALL, "divavo");
+}
+
+// The labels of the released spirit and its tax as the user reads them, on
+// the screen and in the calculation printed from it, on both screen sizes.
+TEST(JobFormLabels, ReleaseAndTaxLabelsReadRightOnScreenAndInTheCalculation) {
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large" : "standard");
+    InstalledSession inst({.large_screen = large});
+    session::Session& s = inst.session();
+    empty_table(s, "divavo");
+    s.set_context("divavo");
+    add_row(s, "divavo",
+            {{"AVBIZSZAM", text("BF00001")},
+             {"AVDATUM", date("2024.03.15")},
+             {"VSZKOD", text("1001")},
+             {"CEFREP1", text("SZILVA")},
+             {"CEFL1", number(100)}});
+    open_table(s, "divavo").go_bottom();
+    inst.type({key::kLeft, key::kLeft, key::kLeft, key::kLeft, key::kEnter});  // "Kalkuláció"
+    inst.type({key::kEsc, key::kEsc});  // the list stays in its file; the form is left
+    FOZNAPLO(s, JobMode::kView, 3);
+
+    const auto& waited = inst.terminal().waited();
+    const auto actions = std::find_if(waited.begin(), waited.end(),
+                                      [](const auto& shown) { return shown.has("Kalkuláció"_cp); });
+    ASSERT_NE(actions, waited.end());
+    const int label_row = large ? 19 : 17, panel_row = large ? 20 : 18, panel_col = large ? 66 : 56;
+    EXPECT_EQ(actions->text(label_row, 0, 6), "Kiadás"_cp);
+    EXPECT_EQ(actions->text(panel_row, panel_col, 23), "Kiadott     hlf  Adó Ft"_cp);
+    EXPECT_EQ(actions->utf8(label_row).substr(0, 7), "Kiadás");
+    const std::string printed = read_bytes(inst.installation().year / "kalkul.prn");
+    EXPECT_NE(printed.find("Kiadás"_cp), std::string::npos);
+    EXPECT_NE(printed.find("Kiadott     hlf  Adó Ft"_cp), std::string::npos);
+  }
 }
 
 TEST_F(JobFormTest, CtrlTDeletesOnlyTheLastJobWhileItIsEmpty) {

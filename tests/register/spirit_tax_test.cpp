@@ -18,7 +18,8 @@ TEST(SpiritTax, HectolitreDegrees) {
 }
 
 // The split with the rule that the household's own spirit (released less
-// for sale) takes what is left of the allowance.
+// for sale) takes what is left of the allowance, and whether that exceeded
+// the allowance: spirit for sale at the general rate does not.
 TEST(SpiritTax, SplitBetweenTheRates) {
   struct Case {
     const char* what;
@@ -27,24 +28,28 @@ TEST(SpiritTax, SplitBetweenTheRates) {
     const char* used;
     const char* reduced;
     const char* general;
+    bool exceeded;
   };
   const Case cases[] = {
-      {"the whole allowance", "43.0", "0", "0", "43.0", "0"},
-      {"over the allowance", "50.0", "0", "0", "43.0", "7.0"},
-      {"the rest of the allowance", "10.0", "0", "40.0", "3.0", "7.0"},
-      {"for sale, larger job", "15.0", "5.0", "33.0", "10.0", "5.0"},
-      {"for sale, smaller job", "14.0", "5.0", "33.0", "9.0", "5.0"},
-      {"allowance used exactly", "10.0", "0", "43.0", "0", "10.0"},
-      {"allowance overused", "10.0", "0", "50.5", "0", "10.0"},
-      {"everything for sale", "10.0", "10.0", "0", "0", "10.0"},
-      {"more for sale than released", "10.0", "12.0", "0", "0", "10.0"},
-      {"nothing released", "0", "0", "0", "0", "0"},
+      {"the whole allowance", "43.0", "0", "0", "43.0", "0", false},
+      {"over the allowance", "50.0", "0", "0", "43.0", "7.0", true},
+      {"the rest of the allowance", "10.0", "0", "40.0", "3.0", "7.0", true},
+      {"for sale, larger job", "15.0", "5.0", "33.0", "10.0", "5.0", false},
+      {"for sale, smaller job", "14.0", "5.0", "33.0", "9.0", "5.0", false},
+      {"for sale, own spirit over the rest", "15.0", "2.0", "33.0", "10.0", "5.0", true},
+      {"allowance used exactly", "10.0", "0", "43.0", "0", "10.0", true},
+      {"allowance overused", "10.0", "0", "50.5", "0", "10.0", true},
+      {"everything for sale", "10.0", "10.0", "0", "0", "10.0", false},
+      {"everything for sale, allowance overused", "10.0", "10.0", "50.5", "0", "10.0", false},
+      {"more for sale than released", "10.0", "12.0", "0", "0", "10.0", false},
+      {"nothing released", "0", "0", "0", "0", "0", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const RateSplit s = split_by_rate(d(c.released), d(c.for_sale), d(c.used));
     EXPECT_EQ(s.reduced, d(c.reduced));
     EXPECT_EQ(s.general, d(c.general));
+    EXPECT_EQ(exceeds_allowance(s, d(c.released), d(c.for_sale)), c.exceeded);
   }
   // A larger job never gets less at the reduced rate.
   for (int tenths = 0; tenths < 300; ++tenths) {

@@ -2,10 +2,12 @@
 // the field editor, checks and conditions, PgDn, and the display pass.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/cp852.h"
+#include "support/recording_terminal.h"
 #include "term/memory_backend.h"
 #include "ui/form.h"
 #include "ui/kit.h"
@@ -244,6 +246,46 @@ TEST_F(FormTest, DisplayPassRunsEveryCheckAndLeavesNoKeys) {
   const ReadResult r = display_pass(form);
   EXPECT_EQ(checks, 3);
   EXPECT_FALSE(r.updated);
+  EXPECT_FALSE(console.key_waiting());
+}
+
+// A stored record shown: a check that refuses its value does not hold the
+// pass, and the messages of the checks take none of its Enters; they show,
+// each once, when every field has been through its check.
+TEST(DisplayPass, GoesToTheEndAndShowsTheMessagesAfterwards) {
+  form_flags() = FormFlags();
+  testing::RecordingTerminal term(25, 80);
+  term::Console console(term, 25, 80);
+  Kit kit(console);
+  std::string v[3] = {"a", "b", "c"};
+  std::vector<int> checked;
+  const std::function<bool()> checks[] = {
+      [&] {
+        checked.push_back(0);
+        return kit.ALU("first");
+      },
+      [&] {
+        checked.push_back(1);
+        kit.ALU("second");
+        kit.ALU("second");
+        return false;
+      },
+      [&] {
+        checked.push_back(2);
+        kit.screen().write(10, 0, "through");
+        return true;
+      },
+  };
+  Form form(kit);
+  for (int i = 0; i < 3; ++i) form.add(2 + i, 5, bind_text(v[i]), "", checks[i]);
+  term.type({key::kEnter, key::kEnter});  // one key for each message
+  display_pass(form);
+
+  EXPECT_EQ(checked, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(term.messages, (std::vector<std::string>{"first", "second"}));
+  ASSERT_EQ(term.waits(), 2);
+  for (const auto& shown : term.waited()) EXPECT_TRUE(shown.has("through"));
+  EXPECT_EQ(term.keys_left(), 0u);
   EXPECT_FALSE(console.key_waiting());
 }
 
