@@ -146,8 +146,8 @@ void BM_SubmissionRoundTrip(benchmark::State& state) {
   Service service{{server.base_url(), {}, true, 10}, kUser, kSoftware, schema_dir()};
   const std::string document = invoice_data_document(twenty_lines(), distillery(), year_lists());
   for (auto _ : state) {
-    const SubmissionAnswers answers = submit_invoice(service, document, "CREATE");
-    if (answers.invoice_answer.find("transactionId") == std::string::npos)
+    const SubmissionReplies replies = submit_invoice(service, document, "CREATE");
+    if (replies.invoice.text.find("transactionId") == std::string::npos)
       state.SkipWithError("the submission was not taken");
   }
   server.stop();

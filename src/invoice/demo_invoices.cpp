@@ -17,9 +17,11 @@
 #include "invoice/invoice_tables.h"
 #include "invoice/vat_totals.h"
 #include "online/osaxml.h"
+#include "online/start_checks.h"
 #include "online/stored_document.h"
 #include "session/company.h"
 #include "session/pictures.h"
+#include "session/settings.h"
 #include "session/value_lists.h"
 
 namespace dz::invoice {
@@ -153,6 +155,9 @@ class DemoYear {
     opened.table->go_to(1);
     company_ = session::company_of(*opened.table);
     company_.GCBANKSZLA = session::Pictures().bank_account(company_.CBANKSZLA);
+    // In test mode the documents carry the test tax number, as invoice entry's do.
+    if (online::online_test_mode(paths.root, company_))
+      company_.CEGADO = session::load_settings(paths.root).test_tax_number;
     if (!session::load_vat_keys(d_, std::to_string(year_), lists_.vat_keys))
       throw xbase::XbaseError(paths.root / "afakod.dbf", "the VAT keys cannot be read");
   }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "online/answer_text.h"
+#include "core/cp852.h"
 #include "online/crypto.h"
 #include "online/schema_check.h"
 
@@ -38,16 +38,17 @@ struct HeadersDeleter {
   void operator()(curl_slist* h) const { curl_slist_free_all(h); }
 };
 
-std::string answer_text(const HttpAnswer& answer) {
-  return answer.reached ? answer.body : not_reached(answer.error);
+Reply reply_of(const HttpAnswer& answer) {
+  if (!answer.reached) return {not_reached(answer.error), 0};
+  return {answer.body, answer.status};
 }
 
 // Checks the request against the schemas, then sends it.
-std::string exchanged(const Service& service, std::string_view path, const std::string& request) {
+Reply exchanged(const Service& service, std::string_view path, const std::string& request) {
   // The check's messages would quote the values, credentials among them.
   if (!check_with_schemas(service.schemas, request).valid)
-    return not_reached("the request fails its schema check");
-  return answer_text(post_xml(service.endpoint, path, request));
+    return {not_reached("the request fails its schema check"), 0};
+  return reply_of(post_xml(service.endpoint, path, request));
 }
 
 }  // namespace
@@ -96,52 +97,54 @@ HttpAnswer post_xml(const Endpoint& endpoint, std::string_view path, std::string
   return answer;
 }
 
-SubmissionAnswers submit_invoice(const Service& service, std::string_view document,
+SubmissionReplies submit_invoice(const Service& service, std::string_view document,
                                  std::string_view operation) {
   const Credentials& user = service.user;
-  SubmissionAnswers answers;
+  SubmissionReplies replies;
   const RequestHeader token_header = new_header(std::chrono::system_clock::now());
-  answers.token_request_timestamp = token_header.timestamp;
-  answers.token_answer = exchanged(service, "/tokenExchange",
-                                   token_exchange_request(user, service.software, token_header));
-  const std::string token_text = without_prefixes(answers.token_answer);
-  if (no_connection(answers.token_answer) || tag_value(token_text, "funcCode") != "OK")
-    return answers;
+  replies.token_request_timestamp = token_header.timestamp;
+  replies.token = exchanged(service, "/tokenExchange",
+                            token_exchange_request(user, service.software, token_header));
+  const ServiceAnswer token_answer(replies.token);
+  if (token_answer.funcCode() != "OK") return replies;
   std::string token;
   try {
     token = aes128_ecb_decrypt(user.exchange_key,
-                               base64_decode(tag_value(token_text, "encodedExchangeToken")));
+                               base64_decode(token_answer.value(Ns::kApi, "encodedExchangeToken")));
   } catch (const std::invalid_argument&) {
     // A token this user's key cannot open authorises nothing: nothing is sent.
-    return answers;
+    replies.not_sent = "Token. A cserekulcs nem nyitja a tokent."_cp;
+    return replies;
   }
   const RequestHeader header = new_header(std::chrono::system_clock::now());
-  answers.invoice_answer =
+  replies.invoice =
       exchanged(service, "/manageInvoice",
                 manage_invoice_request(user, service.software, header, token, operation, document));
-  return answers;
+  return replies;
 }
 
-std::string query_transaction(const Service& service, std::string_view transaction_id) {
+Reply query_transaction(const Service& service, std::string_view transaction_id) {
   const RequestHeader header = new_header(std::chrono::system_clock::now());
   return exchanged(
       service, "/queryTransactionStatus",
       transaction_status_request(service.user, service.software, header, transaction_id));
 }
 
-std::string test_connection(const Service& service) {
+Reply test_connection(const Service& service) {
   const RequestHeader header = new_header(std::chrono::system_clock::now());
-  return without_token(exchanged(service, "/tokenExchange",
-                                 token_exchange_request(service.user, service.software, header)));
+  Reply reply = exchanged(service, "/tokenExchange",
+                          token_exchange_request(service.user, service.software, header));
+  reply.text = without_token(reply.text);
+  return reply;
 }
 
-std::string query_taxpayer(const Service& service, std::string_view tax_number) {
+Reply query_taxpayer(const Service& service, std::string_view tax_number) {
   const RequestHeader header = new_header(std::chrono::system_clock::now());
   return exchanged(service, "/queryTaxpayer",
                    taxpayer_request(service.user, service.software, header, tax_number));
 }
 
-std::string query_invoice_check(const Service& service, std::string_view invoice_number) {
+Reply query_invoice_check(const Service& service, std::string_view invoice_number) {
   const RequestHeader header = new_header(std::chrono::system_clock::now());
   return exchanged(service, "/queryInvoiceCheck",
                    invoice_check_request(service.user, service.software, header, invoice_number));

@@ -1,14 +1,16 @@
 // The exchange with the online invoice service built into the program: the
 // token exchange, the invoice submission and the transaction status query
 // over HTTPS (libcurl), with the answers handed back as texts that read the
-// way an outside sender leaves them: the service's answer, or a text
-// beginning with "HIBA" when the service could not be reached.
+// way an outside sender leaves them (the service's answer, or a text
+// beginning with "HIBA" when the service could not be reached) and the HTTP
+// status they came with.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "online/service_answer.h"
 #include "online/service_request.h"
 
 namespace dz::online {
@@ -43,30 +45,24 @@ struct Service {
   std::filesystem::path schemas;
 };
 
-// The answers of one submission. The token is used and forgotten here.
-struct SubmissionAnswers {
-  std::string token_request_timestamp;
-  std::string token_answer;    // empty when not asked
-  std::string invoice_answer;  // empty when not sent
-};
-
 // Exchanges a token and, when the service gives one, submits the invoice
-// data document `document` as `operation` ("CREATE", "STORNO").
-// A request that fails its schema check is not sent; its answer is a
-// "HIBA" text.
-SubmissionAnswers submit_invoice(const Service& service, std::string_view document,
+// data document `document` as `operation` ("CREATE", "STORNO"). The token
+// is used and forgotten here; one this user's key cannot open sends
+// nothing, and the replies say so. A request that fails its schema check is
+// not sent; its answer is a "HIBA" text.
+SubmissionReplies submit_invoice(const Service& service, std::string_view document,
                                  std::string_view operation);
 
 // The status answer of transaction `transaction_id`.
-std::string query_transaction(const Service& service, std::string_view transaction_id);
+Reply query_transaction(const Service& service, std::string_view transaction_id);
 
 // The token exchange alone, to see whether the service answers; the answer
 // without its token.
-std::string test_connection(const Service& service);
+Reply test_connection(const Service& service);
 
 // The answers of the taxpayer query (the first eight digits) and of the
 // invoice check of an outbound invoice number.
-std::string query_taxpayer(const Service& service, std::string_view tax_number);
-std::string query_invoice_check(const Service& service, std::string_view invoice_number);
+Reply query_taxpayer(const Service& service, std::string_view tax_number);
+Reply query_invoice_check(const Service& service, std::string_view invoice_number);
 
 }  // namespace dz::online

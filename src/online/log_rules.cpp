@@ -1,5 +1,7 @@
 #include "online/log_rules.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace dz::online {
@@ -38,6 +40,23 @@ std::vector<LogEntry> entries_of(xbase::Table& log, std::string_view SZAMSZAM) {
     if (!log.deleted() && log.raw(number) == SZAMSZAM) found.push_back(log_entry(log));
   }
   return found;
+}
+
+std::map<std::string, std::string> last_statuses(xbase::Table& log) {
+  std::map<std::string, std::string> last;
+  const int number = log.field_index("SZAMSZAM");
+  const int status = log.field_index("ISTATUS");
+  for (std::uint32_t r = 1; r <= log.record_count(); ++r) {
+    log.go_to(r);
+    if (!log.deleted()) last[pad_right(log.raw(number), 6)] = trim(log.raw(status));
+  }
+  return last;
+}
+
+bool done(xbase::Table& log, std::string_view SZAMSZAM) {
+  const std::vector<LogEntry> entries = entries_of(log, SZAMSZAM);
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const LogEntry& e) { return e.ISTATUS == "DONE"; });
 }
 
 bool failed(const LogEntry& e) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "xbase/table.h"
 
 namespace dz::online {
+
+// The status of a storno's or correction's record held back until the
+// service has DONE the report of its original; it is sent then.
+inline constexpr std::string_view kWaiting = "WAITING";
 
 // The fields of a log record the menu looks at, trimmed.
 struct LogEntry {
@@ -29,6 +34,13 @@ LogEntry log_entry(const xbase::Table& log);
 
 // Every record of invoice `SZAMSZAM` (as stored) in record order.
 std::vector<LogEntry> entries_of(xbase::Table& log, std::string_view SZAMSZAM);
+
+// The trimmed status of each invoice's last record (in record order), by
+// invoice number as stored.
+std::map<std::string, std::string> last_statuses(xbase::Table& log);
+
+// Whether any record of invoice `SZAMSZAM` (as stored) is DONE.
+bool done(xbase::Table& log, std::string_view SZAMSZAM);
 
 // A failed attempt: no connection ("HIBA"), or a token exchange that went
 // through and a submission that was refused or never got a status.

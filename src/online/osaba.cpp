@@ -1,12 +1,17 @@
 #include "online/osaba.h"
 
+#include <chrono>
+
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
+#include "online/log_rules.h"
 #include "online/menu_rows.h"
+#include "online/original_report.h"
 #include "online/outcomes.h"
 #include "online/report_log.h"
 #include "online/sender.h"
+#include "online/service_request.h"
 #include "session/report_output.h"
 #include "session/session_error.h"
 #include "session/year_tables.h"
@@ -77,6 +82,12 @@ void note(session::Session& s, std::string_view text) {
   s.kit.console().refresh();
 }
 
+// The invoice's last record holds it back already: it is logged once.
+bool held_back(xbase::Table& log, std::string_view SZAMSZAM) {
+  const std::vector<LogEntry> earlier = entries_of(log, SZAMSZAM);
+  return !earlier.empty() && earlier.back().ISTATUS == kWaiting;
+}
+
 // Selects the work area that was current when it was made, when it ends.
 class KeepArea {
  public:
@@ -116,11 +127,19 @@ void OSABA(session::Session& s) {
     // for a resend once the workstation has its user, and said on the row.
     attempt.outcome.message = std::string("Nincs NAV technikai felhasználó!"_cp);
     note(s, attempt.outcome.message + s.identity.ISMETSZ);
+  } else if (awaited_original(s, *log, SZAMSZAM)) {
+    // The service takes a change only of a report it has DONE.
+    attempt.outcome = waiting_for_original(storno);
+    tell(s, attempt.outcome.shown, 0);
+    if (held_back(*log, SZAMSZAM)) return;
   } else {
     announce(s, " Küldés: "_cp, SZAMSZAM);
     attempt.outcome = submission_outcome(send_invoice(s, SZAMSZAM, storno), s.identity.ISMETSZ);
     tell(s, attempt.outcome.shown, 0);
   }
+  // Every record has its time, so the log's time order places it.
+  if (attempt.outcome.TQTSTAMP.empty())
+    attempt.outcome.TQTSTAMP = service_timestamp(std::chrono::system_clock::now());
   if (!append_attempt(s, attempt)) {
     // Without its own record a status query would write into another one.
     s.kit.ALU(s.fixed.MATAT);
@@ -137,8 +156,7 @@ void OSALEKERD(session::Session& s) {
   KeepArea keep(s.data);
   const std::string TRANSID(trim(buffer_text(s, "XTRANSID")));
   announce(s, " Lekérdezés: "_cp, buffer_text(s, "XSZAMSZAM") + " " + TRANSID);
-  const std::string answer = send_status_query(s, TRANSID);
-  const StatusOutcome status = status_outcome(answer);
+  const StatusOutcome status = status_outcome(send_status_query(s, TRANSID));
   tell(s, status.shown, 40);
   if (status.view_answer) session::OLVAS(s, "OSAXML\\" + status_answer_name(TRANSID));
   const ui::KitState& v = s.screen();

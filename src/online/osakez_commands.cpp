@@ -6,12 +6,13 @@
 #include "core/text.h"
 #include "data/access.h"
 #include "data/tables.h"
-#include "online/answer_text.h"
 #include "online/log_rules.h"
 #include "online/menu_rows.h"
+#include "online/original_report.h"
 #include "online/osaba.h"
 #include "online/osakez.h"
 #include "online/sender.h"
+#include "online/unfinished_reports.h"
 #include "session/session_error.h"
 
 namespace dz::online {
@@ -28,6 +29,31 @@ std::optional<LogEntry> first_failed(const std::vector<LogEntry>& entries) {
   return *it;
 }
 
+// Submits invoice `SZAMSZAM` of type `TIPUS` as the resend does: without
+// its creation stamp.
+void submit(session::Session& s, std::string_view SZAMSZAM, std::string_view TIPUS) {
+  set_buffer(s, "XSZAMSZAM", SZAMSZAM);
+  set_buffer(s, "XTIPUS", TIPUS);
+  set_buffer(s, "XKDAT", "");
+  set_buffer(s, "XKTIM", "");
+  OSABA(s);
+}
+
+// Sends every storno and correction held back whose original is DONE now;
+// how many went.
+int send_released(session::Session& s, xbase::Table& log) {
+  int sent = 0;
+  for (const auto& [number, status] : last_statuses(log)) {
+    if (status != kWaiting || awaited_original(s, log, number)) continue;
+    const std::optional<StoredInvoice> invoice = stored_invoice(s, number);
+    if (!invoice) continue;
+    submit(s, number, invoice->TIPUS);
+    clear_bottom_row(s);
+    ++sent;
+  }
+  return sent;
+}
+
 // The date and time as the resend compares them: "YYYY.MM.DDHH:MM:SS".
 std::string now_text() {
   return Date::today().to_string() + clock_time();
@@ -37,17 +63,12 @@ std::string now_text() {
 
 void connection_test(session::Session& s) {
   announce_on_row(s, " Kapcsolat teszt", s.screen().SZING);
-  const std::string answer = send_management_request(s, {'0', {}});
+  const ServiceAnswer answer(send_management_request(s, {'0', {}}));
   clear_bottom_row(s);
-  // An answer that never came is no connection either, not an available service.
-  if (no_connection(answer) || trim(answer).empty()) {
-    show_until_key(s, {std::string("Nincs NAV kapcsolat!"), Tone::kHiba});
-    return;
-  }
-  if (TOKENRESP(answer).TRESP.starts_with("ERROR")) {
-    show_until_key(s, TOKENERROR(answer, "").shown);
-    return;
-  }
+  // Only the service's OK says it is there: an answer that never came, or
+  // one without a result, is no connection either.
+  const RequestVerdict verdict = request_verdict(answer, {"Nincs NAV kapcsolat!", Tone::kHiba});
+  if (!verdict.answered) return show_until_key(s, verdict.shown);
   s.kit.ALU("Elérhető a NAV."_cp);
 }
 
@@ -65,9 +86,12 @@ void processing_check(session::Session& s, xbase::Table& log) {
     OSALEKERD(s);
     clear_bottom_row(s);
   }
+  // The queries may have made originals DONE: their stornos go now.
+  const int sent = send_released(s, log);
   log_back_to_time_order(log);
-  if (chosen.empty())
+  if (chosen.empty() && sent == 0)
     s.kit.ALU("Kész. Nem volt RECEIVED/PROCESSING/SAVED/NOANSWER állapotú számla."_cp);
+  remind_unfinished(s);
 }
 
 void outage_end(session::Session& s, xbase::Table& log) {
@@ -122,7 +146,10 @@ bool resend(session::Session& s, xbase::Table& log) {
   if (!number) return true;
   const std::vector<LogEntry> entries = entries_of(log_by_number(s, log), *number);
   log_back_to_time_order(log);
-  if (entries.empty()) {
+  // An invoice of the year never sent goes as it is.
+  const std::optional<StoredInvoice> never_sent =
+      entries.empty() ? stored_invoice(s, *number) : std::nullopt;
+  if (entries.empty() && !never_sent) {
     s.kit.ALU("Nincs ilyen HIBA(üzemzavar)/ABORTED/ERROR miatt nem beküldött számla."_cp);
     return true;
   }
@@ -137,11 +164,9 @@ bool resend(session::Session& s, xbase::Table& log) {
     case ResendVerdict::kSend:
       break;
   }
-  set_buffer(s, "XSZAMSZAM", *number);
-  set_buffer(s, "XTIPUS", "V" + pad_right((failure ? *failure : entries.front()).TIP, 1));
-  set_buffer(s, "XKDAT", "");
-  set_buffer(s, "XKTIM", "");
-  OSABA(s);
+  submit(s, *number,
+         never_sent ? never_sent->TIPUS
+                    : "V" + pad_right((failure ? *failure : entries.front()).TIP, 1));
   log_back_to_time_order(log);
   s.kit.screen().write(v.MXS, 40, "Kész."_cp, v.SZINKERET.set.standard());
   s.kit.console().read_key();

@@ -2,7 +2,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
-#include "online/answer_text.h"
+#include "online/log_rules.h"
 
 namespace dz::online {
 
@@ -20,15 +20,63 @@ std::string replaced_all(std::string text, std::string_view what, std::string_vi
   return text;
 }
 
-}  // namespace
-
-TokenResult TOKENRESP(std::string_view token_answer) {
-  const std::string text = without_prefixes(token_answer);
-  return {timestamp_of(text), tag_value(text, "funcCode")};
+// "HTTP 500" for an answer whose status is known and is not 200.
+std::string http_failure(const ServiceAnswer& a) {
+  if (a.http_status() == 0 || a.http_status() == 200) return {};
+  return "HTTP " + std::to_string(a.http_status());
 }
 
-TokenError TOKENERROR(std::string_view token_answer, std::string_view suffix) {
-  const std::string code = readable(tag_value(without_prefixes(token_answer), "errorCode"));
+// What is known of an answer without a result: a gateway page's heading,
+// else its HTTP status; empty when nothing is.
+std::string failure_detail(const ServiceAnswer& a) {
+  const std::string heading = readable(a.heading());
+  return heading.empty() ? http_failure(a) : heading;
+}
+
+// The message of an answer without a result, after `what` ("Token. "): a
+// gateway page's heading, or that no answer came (with its HTTP status).
+std::string no_answer_message(std::string_view what, const ServiceAnswer& a) {
+  const std::string heading = readable(a.heading());
+  if (!heading.empty()) return std::string(what) + heading;
+  const std::string status = http_failure(a);
+  return std::string(what) + std::string("Nincs NAV válasz."_cp) +
+         (status.empty() ? "" : " " + status);
+}
+
+// The attempt failed with `message`, shown with the suffix in SZINHIBA.
+void refused(SubmissionOutcome& o, std::string message, std::string_view ISMETSZ) {
+  o.message = std::move(message);
+  o.shown = {o.message + std::string(ISMETSZ), Tone::kHiba};
+}
+
+// The invoice answer of a submission whose token answer was OK.
+void read_invoice_answer(SubmissionOutcome& o, const Reply& reply, std::string_view ISMETSZ) {
+  const ServiceAnswer invoice(reply);
+  if (invoice.not_reached()) {
+    const std::string said("Döglődik a NAV átjáró!"_cp);
+    o.message = said + " " + readable(reply.text.size() > 7 ? reply.text.substr(7) : "");
+    o.shown = {said + std::string(ISMETSZ), Tone::kHiba};
+    return;
+  }
+  o.IRESP = invoice.funcCode();
+  if (o.IRESP.empty()) return refused(o, no_answer_message("Invoice. ", invoice), ISMETSZ);
+  o.IRTSTAMP = invoice.timestamp();
+  if (o.IRESP.starts_with("ERROR"))
+    return refused(o, "Invoice. " + readable(invoice.error_text()), ISMETSZ);
+  o.TRANSID = invoice.value(Ns::kApi, "transactionId");
+  // Without a transaction id there is nothing to follow: not a success.
+  o.failed = o.TRANSID.empty();
+  if (o.failed) refused(o, std::string("Invoice. Nincs tranzakció azonosító."_cp), ISMETSZ);
+}
+
+}  // namespace
+
+TokenResult TOKENRESP(const ServiceAnswer& token_answer) {
+  return {token_answer.timestamp(), token_answer.funcCode()};
+}
+
+TokenError TOKENERROR(const ServiceAnswer& token_answer, std::string_view suffix) {
+  const std::string code = readable(token_answer.error_text());
   TokenError e;
   std::string said;
   if (code.starts_with("INVALID_SECURITY_USER")) {
@@ -42,66 +90,81 @@ TokenError TOKENERROR(std::string_view token_answer, std::string_view suffix) {
   return e;
 }
 
-SubmissionOutcome submission_outcome(const SubmissionTexts& a, std::string_view ISMETSZ) {
+SubmissionOutcome submission_outcome(const SubmissionReplies& r, std::string_view ISMETSZ) {
   SubmissionOutcome o;
-  if (no_connection(a.token_answer)) {
+  if (r.token.text.empty() && !r.not_sent.empty()) {
+    // Nothing was asked: the attempt keeps the time it was made.
+    o.TQTSTAMP = r.token_request_timestamp;
+    refused(o, r.not_sent, ISMETSZ);
+    return o;
+  }
+  const ServiceAnswer token(r.token);
+  if (token.not_reached()) {
     o.TRESP = "HIBA";
-    o.TQTSTAMP = a.token_request_timestamp;
+    o.TQTSTAMP = r.token_request_timestamp;
     o.message = std::string("Nincs NAV kapcsolat."_cp);
     o.shown = {o.message + std::string(ISMETSZ), Tone::kPlain};
     return o;
   }
-  const TokenResult token = TOKENRESP(a.token_answer);
-  o.TQTSTAMP = token.TQTSTAMP;
-  o.TRESP = token.TRESP;
+  const TokenResult result = TOKENRESP(token);
+  o.TQTSTAMP = result.TQTSTAMP;
+  o.TRESP = result.TRESP;
   if (o.TRESP.starts_with("ERROR")) {
-    const TokenError e = TOKENERROR(a.token_answer, ISMETSZ);
+    const TokenError e = TOKENERROR(token, ISMETSZ);
     o.message = e.message;
     o.shown = e.shown;
     return o;
   }
-  if (no_connection(a.invoice_answer)) {
-    const std::string said("Döglődik a NAV átjáró!"_cp);
-    o.message =
-        said + " " + readable(a.invoice_answer.size() > 7 ? a.invoice_answer.substr(7) : "");
-    o.shown = {said + std::string(ISMETSZ), Tone::kHiba};
+  if (o.TRESP.empty()) {
+    // No answer to the token request: the attempt keeps the time it was made.
+    o.TQTSTAMP = r.token_request_timestamp;
+    refused(o, no_answer_message("Token. ", token), ISMETSZ);
     return o;
   }
-  const std::string invoice = without_prefixes(a.invoice_answer);
-  if (invoice.find("<timestamp>") == std::string::npos) {
-    // A gateway's error page, or nothing at all.
-    const std::string heading = readable(trim(tag_value(invoice, "h1")));
-    if (!heading.empty()) o.message = "Invoice. " + heading;
-    if (!o.message.empty()) o.shown = {o.message, Tone::kHiba};
+  if (!r.not_sent.empty()) {
+    refused(o, r.not_sent, ISMETSZ);
     return o;
   }
-  o.IRTSTAMP = timestamp_of(invoice);
-  o.IRESP = tag_value(invoice, "funcCode");
-  if (o.IRESP.starts_with("ERROR")) {
-    o.message = "Invoice. " + readable(trim(tag_value(invoice, "errorCode")));
-    o.shown = {o.message + std::string(ISMETSZ), Tone::kHiba};
-    return o;
-  }
-  o.TRANSID = tag_value(invoice, "transactionId");
-  // Without a transaction id there is nothing to follow: not a success.
-  o.failed = trim(o.TRANSID).empty();
+  read_invoice_answer(o, r.invoice, ISMETSZ);
   return o;
 }
 
-StatusOutcome status_outcome(std::string_view answer) {
+SubmissionOutcome waiting_for_original(bool storno) {
+  SubmissionOutcome o;
+  o.ISTATUS = kWaiting;
+  o.message = storno ? "Az eredeti számla még nincs a NAV-nál, a stornó később megy."_cp
+                     : "Az eredeti számla még nincs a NAV-nál, a helyesbítő később megy."_cp;
+  o.shown = {o.message, Tone::kCheck};
+  return o;
+}
+
+StatusOutcome status_outcome(const Reply& reply) {
   StatusOutcome o;
-  if (trim(answer).empty() || no_connection(answer)) {
+  const ServiceAnswer answer(reply);
+  o.QRESP = answer.funcCode();
+  if (o.QRESP.empty()) {
     o.ISTATUS = "NOANSWER";
     o.message = std::string("Nincs NAV válasz a lekérdezésre."_cp);
     o.shown = {std::string(" Nincs NAV válasz a lekérdezésre. ???"_cp), Tone::kCheck};
     return o;
   }
-  const std::string text = without_prefixes(answer);
-  o.QRTSTAMP = timestamp_of(text);
-  o.QRESP = tag_value(text, "funcCode");
-  o.ISTATUS = tag_value(text, "invoiceStatus");
-  o.VRESULT = tag_value(text, "validationResultCode");
-  o.message = readable(tag_value(text, "message"));
+  o.QRTSTAMP = answer.timestamp();
+  if (o.QRESP.starts_with("ERROR")) {
+    // A refused query says nothing of the invoice: it is asked again later.
+    o.keep_status = true;
+    o.message = std::string("Lekérdezés. "_cp) + readable(answer.error_text());
+    o.shown = {" " + o.message, Tone::kHiba};
+    return o;
+  }
+  if (!answer.has(Ns::kApi, "processingResults")) {
+    o.keep_status = true;
+    o.message = std::string("A NAV nem ismeri a tranzakciót"_cp);
+    o.shown = {" " + o.message, Tone::kCheck};
+    return o;
+  }
+  o.ISTATUS = answer.value(Ns::kApi, "invoiceStatus");
+  o.VRESULT = answer.value(Ns::kApi, "validationResultCode");
+  o.message = readable(answer.value(Ns::kApi, "message"));
   if (o.ISTATUS == "DONE") {
     const bool warned = o.VRESULT.starts_with("WARN");
     o.shown = {
@@ -115,13 +178,24 @@ StatusOutcome status_outcome(std::string_view answer) {
   } else if (o.ISTATUS == "SAVED") {
     o.shown = {std::string(" Feldolgozás alatt. Ellenőrzés kell."_cp), Tone::kCheck};
   } else if (o.ISTATUS == "ABORTED") {
-    o.shown = {" " + std::string(trim(o.VRESULT)) + " hiba. ", Tone::kHibaBlink};
+    o.shown = {" " + o.VRESULT + " hiba. ", Tone::kHibaBlink};
     o.view_answer = true;
   }
-  std::string message(trim(o.message));
-  message = replaced_all(message, "A módosító vagy"_cp, "Az");
-  o.message = replaced_all(message, "vonatkozóan "_cp, "");
+  o.message = replaced_all(o.message, "A módosító vagy"_cp, "Az");
+  o.message = replaced_all(o.message, "vonatkozóan "_cp, "");
   return o;
+}
+
+std::string kept_status(std::string_view ISTATUS) {
+  return trim(ISTATUS).empty() ? "NOANSWER" : std::string(trim(ISTATUS));
+}
+
+RequestVerdict request_verdict(const ServiceAnswer& answer, const Shown& no_answer) {
+  const std::string result = answer.funcCode();
+  if (result.starts_with("ERROR")) return {false, TOKENERROR(answer, "").shown};
+  if (result == "OK") return {true, {}};
+  const std::string detail = answer.not_reached() ? std::string() : failure_detail(answer);
+  return {false, {no_answer.text + (detail.empty() ? "" : " " + detail), no_answer.tone}};
 }
 
 std::string log_message(std::string_view message) {

@@ -51,6 +51,7 @@ bool append_attempt(session::Session& s, const Attempt& a) {
   put_text(log, osalog::IRTSTAMP, o.IRTSTAMP);
   put_text(log, osalog::IRESP, o.IRESP);
   put_text(log, osalog::TRANSID, o.TRANSID);
+  put_text(log, osalog::ISTATUS, o.ISTATUS);
   put_text(log, osalog::VMESSAGE, log_message(o.message));
   put_text(log, osalog::KDATUM, log_date(a.KDAT));
   put_text(log, osalog::KIDO, a.KTIM);
@@ -65,8 +66,12 @@ bool store_status(session::Session& s, const StatusOutcome& o) {
   if (!data::RECLOCK(s.data, 5)) return false;
   put_text(log, osalog::QRTSTAMP, o.QRTSTAMP);
   put_text(log, osalog::QRESP, o.QRESP);
-  put_text(log, osalog::ISTATUS, o.ISTATUS);
-  put_text(log, osalog::VRESULT, o.VRESULT);
+  if (o.keep_status) {
+    put_text(log, osalog::ISTATUS, kept_status(log[osalog::ISTATUS]));
+  } else {
+    put_text(log, osalog::ISTATUS, o.ISTATUS);
+    put_text(log, osalog::VRESULT, o.VRESULT);
+  }
   put_text(log, osalog::VMESSAGE, log_message(o.message));
   log->commit();
   log->unlock();

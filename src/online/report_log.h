@@ -27,8 +27,9 @@ bool already_sent(xbase::Table& log, std::string_view SZAMSZAM);
 // record could be appended.
 bool append_attempt(session::Session& s, const Attempt& attempt);
 
-// Stores a status query's outcome in the current record; false when it
-// could not be locked.
+// Stores a status query's outcome in the current record (an outcome that
+// keeps the status leaves the record's, or makes it NOANSWER when it had
+// none); false when it could not be locked.
 bool store_status(session::Session& s, const StatusOutcome& status);
 
 // "20241231" as "2024.12.31"; a blank date as blanks with its two points.

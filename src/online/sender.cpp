@@ -1,5 +1,6 @@
 #include "online/sender.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -8,8 +9,8 @@
 #include "core/process.h"
 #include "core/text.h"
 #include "data/tables.h"
-#include "online/answer_text.h"
 #include "online/crypto.h"
+#include "online/service_request.h"
 #include "online/stored_document.h"
 #include "report/routing.h"
 
@@ -103,35 +104,38 @@ std::string folder_path(const session::Session& s) {
   return utf8_to_cp852(XMLKNYV(s.paths).string(), true);
 }
 
-SubmissionTexts outside_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+SubmissionReplies outside_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
   run_sender(s,
              line("invoicexml", TAROLXML(SZAMSZAM)) + line("funkcio", "1") +
                  line("operation", storno ? "STORNO" : "CREATE"),
              "osaprm1.txt");
-  SubmissionTexts texts;
-  texts.token_answer = read_file(answer_file(s.paths, token_answer_name(SZAMSZAM)));
-  texts.invoice_answer = read_file(answer_file(s.paths, invoice_answer_name(SZAMSZAM)));
-  texts.token_request_timestamp =
-      timestamp_of(read_file(answer_file(s.paths, token_request_name(SZAMSZAM))));
-  return texts;
+  SubmissionReplies replies;
+  replies.token.text = read_file(answer_file(s.paths, token_answer_name(SZAMSZAM)));
+  replies.invoice.text = read_file(answer_file(s.paths, invoice_answer_name(SZAMSZAM)));
+  // The sender keeps the token request it made; its header has the time.
+  replies.token_request_timestamp =
+      ServiceAnswer({read_file(answer_file(s.paths, token_request_name(SZAMSZAM)))}).timestamp();
+  return replies;
 }
 
-SubmissionTexts own_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
-  const fs::path stored = XMLKNYV(s.paths) / ("sz" + cp852_to_utf8(SZAMSZAM) + ".xml");
+SubmissionReplies own_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+  const fs::path stored = stored_document_file(XMLKNYV(s.paths), SZAMSZAM);
   std::error_code ec;
-  if (!fs::is_regular_file(resolve_file_name(stored), ec)) {
-    s.kit.ALU(std::string("Nincs meg a számla XML-je: "_cp) + TAROLXML(SZAMSZAM));
-    return {};
+  if (!fs::is_regular_file(stored, ec)) {
+    SubmissionReplies replies;
+    replies.token_request_timestamp = service_timestamp(std::chrono::system_clock::now());
+    replies.not_sent = std::string("Nincs meg a számla XML-je: "_cp) + TAROLXML(SZAMSZAM);
+    return replies;
   }
-  const SubmissionAnswers answers =
+  SubmissionReplies replies =
       submit_invoice(session_service(s), read_file(stored), storno ? "STORNO" : "CREATE");
   fs::create_directories(XMLKNYV(s.paths), ec);
-  if (!answers.token_answer.empty())
+  if (!replies.token.text.empty())
     write_file(answer_file(s.paths, token_answer_name(SZAMSZAM)),
-               without_token(answers.token_answer));
-  if (!answers.invoice_answer.empty())
-    write_file(answer_file(s.paths, invoice_answer_name(SZAMSZAM)), answers.invoice_answer);
-  return {answers.token_request_timestamp, answers.token_answer, answers.invoice_answer};
+               without_token(replies.token.text));
+  if (!replies.invoice.text.empty())
+    write_file(answer_file(s.paths, invoice_answer_name(SZAMSZAM)), replies.invoice.text);
+  return replies;
 }
 
 }  // namespace
@@ -188,7 +192,7 @@ Service session_service(const session::Session& s) {
   return service;
 }
 
-SubmissionTexts send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+SubmissionReplies send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno) {
   for (const std::string& name :
        {token_answer_name(SZAMSZAM), token_request_name(SZAMSZAM), invoice_answer_name(SZAMSZAM)})
     remove_file(answer_file(s.paths, name));
@@ -196,7 +200,7 @@ SubmissionTexts send_invoice(session::Session& s, std::string_view SZAMSZAM, boo
                                    : outside_submission(s, SZAMSZAM, storno);
 }
 
-std::string send_status_query(session::Session& s, std::string_view TRANSID) {
+Reply send_status_query(session::Session& s, std::string_view TRANSID) {
   const fs::path file = answer_file(s.paths, status_answer_name(TRANSID));
   remove_file(file);
   if (!s.settings.sender.empty()) {
@@ -204,13 +208,13 @@ std::string send_status_query(session::Session& s, std::string_view TRANSID) {
                line("invoicexml", folder_path(s)) + line("funkcio", "2") +
                    line("transactid", trim(TRANSID)),
                "osaprm2.txt");
-    return read_file(file);
+    return {read_file(file)};
   }
-  const std::string answer = query_transaction(session_service(s), trim(TRANSID));
-  if (no_connection(answer)) return {};
+  const Reply answer = query_transaction(session_service(s), trim(TRANSID));
+  if (ServiceAnswer(answer).not_reached()) return {};
   std::error_code ec;
   fs::create_directories(XMLKNYV(s.paths), ec);
-  write_file(file, answer);
+  write_file(file, answer.text);
   return answer;
 }
 
@@ -225,7 +229,7 @@ std::string management_answer_name(const ManagementRequest& r) {
   }
 }
 
-std::string send_management_request(session::Session& s, const ManagementRequest& r) {
+Reply send_management_request(session::Session& s, const ManagementRequest& r) {
   const fs::path file = answer_file(s.paths, management_answer_name(r));
   remove_file(file);
   if (!s.settings.sender.empty()) {
@@ -234,16 +238,15 @@ std::string send_management_request(session::Session& s, const ManagementRequest
     if (r.funkcio == '3') lines += line("taxnumber2", r.value);
     if (r.funkcio == '5') lines += line("invoiceNumber", r.value);
     run_sender(s, lines, "osaprm" + std::string(1, r.funkcio) + ".txt");
-    return read_file(file);
+    return {read_file(file)};
   }
   const Service service = session_service(s);
-  const std::string answer = r.funkcio == '3' ? query_taxpayer(service, r.value)
-                             : r.funkcio == '5'
-                                 ? query_invoice_check(service, cp852_to_utf8(r.value))
-                                 : test_connection(service);
+  const Reply answer = r.funkcio == '3'   ? query_taxpayer(service, r.value)
+                       : r.funkcio == '5' ? query_invoice_check(service, cp852_to_utf8(r.value))
+                                          : test_connection(service);
   std::error_code ec;
   fs::create_directories(XMLKNYV(s.paths), ec);
-  write_file(file, answer);
+  write_file(file, answer.text);
   return answer;
 }
 

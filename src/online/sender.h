@@ -36,10 +36,10 @@ Service session_service(const session::Session& s);
 
 // Submits the stored document of invoice `SZAMSZAM` ("CREATE", or
 // "STORNO" for a storno) and returns what came back.
-SubmissionTexts send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno);
+SubmissionReplies send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno);
 
 // The status answer of transaction `TRANSID`; empty when none came.
-std::string send_status_query(session::Session& s, std::string_view TRANSID);
+Reply send_status_query(session::Session& s, std::string_view TRANSID);
 
 // A request of the management menu: "0" the connection test, "3" the
 // taxpayer query (`value` the first eight digits), "5" the invoice check
@@ -55,6 +55,6 @@ std::string management_answer_name(const ManagementRequest& request);
 
 // Makes the request and returns its answer (a "HIBA" text when the service
 // was not reached, empty when nothing came), kept in its answer file.
-std::string send_management_request(session::Session& s, const ManagementRequest& request);
+Reply send_management_request(session::Session& s, const ManagementRequest& request);
 
 }  // namespace dz::online

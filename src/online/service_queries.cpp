@@ -4,7 +4,6 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
-#include "online/answer_text.h"
 #include "online/menu_rows.h"
 #include "online/osakez.h"
 #include "online/sender.h"
@@ -13,13 +12,14 @@ namespace dz::online {
 
 namespace {
 
-// The answer's values the taxpayer box shows, one a row, in this order.
-constexpr std::array<std::string_view, 11> kTaxpayerTags = {
-    "taxpayerName", "postalCode", "city", "streetName", "publicPlaceCategory", "number", "building",
-    "staircase",    "floor",      "door", "lotNumber"};
+// The parts of the taxpayer's address the box shows under its name, one a
+// row, in this order.
+constexpr std::array<std::string_view, 10> kAddressParts = {
+    "postalCode", "city", "streetName", "publicPlaceCategory", "number", "building", "staircase",
+    "floor",      "door", "lotNumber"};
 
-std::string user_text(std::string_view text, std::string_view tag) {
-  return utf8_to_cp852(tag_value(text, tag), true);
+std::string user_text(const ServiceAnswer& answer, Ns ns, std::string_view local) {
+  return utf8_to_cp852(answer.value(ns, local), true);
 }
 
 // The tax number typed: 11 digits, of which the first 8 name the taxpayer;
@@ -41,21 +41,22 @@ std::string ask_tax_number(session::Session& s) {
   return escaped ? std::string() : std::string(trim(number));
 }
 
-void show_taxpayer(session::Session& s, std::string_view text) {
+void show_taxpayer(session::Session& s, const ServiceAnswer& answer) {
   const ui::KitState& v = s.screen();
   term::Screen& screen = s.kit.screen();
   const term::ScreenArea saved = screen.save();
   const term::Attr color = v.SZINFF.set.standard();
   screen.clear(v.MXS - 18, 7, v.MXS - 2, v.MXO, color);
   screen.box(v.MXS - 18, 7, v.MXS - 2, v.MXO, term::frame_single(), color);
-  const bool valid = tag_value(text, "taxpayerValidity").starts_with("true");
+  const bool valid = answer.value(Ns::kApi, "taxpayerValidity").starts_with("true");
   screen.write(v.MXS - 16, 9,
                std::string(valid ? "Van" : "Nincs") +
                    std::string(" ez az adószám a NAV ezen homokozójában."_cp),
                color);
   int row = v.MXS - 14;
-  for (const std::string_view tag : kTaxpayerTags)
-    screen.write(row++, 9, user_text(text, tag), color);
+  screen.write(row++, 9, user_text(answer, Ns::kApi, "taxpayerName"), color);
+  for (const std::string_view local : kAddressParts)
+    screen.write(row++, 9, user_text(answer, Ns::kBase, local), color);
   s.kit.console().read_key();
   screen.restore(saved);
 }
@@ -66,15 +67,14 @@ void OSASZLEK(session::Session& s) {
   const std::optional<std::string> number = ask_invoice_number(s);
   if (!number) return;
   announce_on_row(s, " Számla a NAV-nál lekérdezés"_cp, s.screen().SZING);
-  const std::string answer = send_management_request(s, {'5', *number});
+  const ServiceAnswer answer(send_management_request(s, {'5', *number}));
   clear_bottom_row(s);
-  const std::string text = without_prefixes(answer);
   // A service not reached or refusing the question has not said the invoice is missing.
-  if (trim(answer).empty() || no_connection(answer)) {
-    s.kit.ALU("Nincs válasz."_cp);
-  } else if (tag_value(text, "funcCode").starts_with("ERROR")) {
-    s.kit.ALU(std::string("Nincs válasz. "_cp) + user_text(text, "errorCode"));
-  } else if (tag_value(text, "invoiceCheckResult").starts_with("true")) {
+  const RequestVerdict verdict =
+      request_verdict(answer, {std::string("Nincs válasz."_cp), Tone::kPlain});
+  if (!verdict.answered) {
+    show_until_key(s, verdict.shown);
+  } else if (answer.value(Ns::kApi, "invoiceCheckResult").starts_with("true")) {
     s.kit.ALU(*number + std::string(" számla a NAV-nál van."_cp));
   } else {
     s.kit.ALU("A számla nincs a NAV-nál (vagy többször?)."_cp);
@@ -92,17 +92,11 @@ void taxpayer_query(session::Session& s) {
   const std::string tax_number = digits.substr(0, 8);
   s.kit.screen().write(s.screen().MXS, 23, " lekérdezése "_cp, s.screen().SZINK.set.standard());
   s.kit.console().refresh();
-  const std::string answer = send_management_request(s, {'3', tax_number});
+  const ServiceAnswer answer(send_management_request(s, {'3', tax_number}));
   clear_bottom_row(s);
-  if (trim(answer).empty() || no_connection(answer)) {
-    show_until_key(s, {std::string("Nincs NAV kapcsolat!"), Tone::kHiba});
-    return;
-  }
-  if (TOKENRESP(answer).TRESP.starts_with("ERROR")) {
-    show_until_key(s, TOKENERROR(answer, "").shown);
-    return;
-  }
-  show_taxpayer(s, without_prefixes(answer));
+  const RequestVerdict verdict = request_verdict(answer, {"Nincs NAV kapcsolat!", Tone::kHiba});
+  if (!verdict.answered) return show_until_key(s, verdict.shown);
+  show_taxpayer(s, answer);
 }
 
 }  // namespace dz::online

@@ -7,16 +7,12 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "online/unfinished_reports.h"
 #include "session/year_tables.h"
 
 namespace dz::online {
 
 namespace {
-
-bool root_has(const session::Session& s, std::string_view name) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(xbase::resolve_file_name(s.paths.root / name), ec);
-}
 
 class ReportLog {
  public:
@@ -76,10 +72,16 @@ class ReportLog {
 
 }  // namespace
 
+bool online_test_mode(const std::filesystem::path& root, const session::Company& company) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(xbase::resolve_file_name(root / "osateszt"), ec) &&
+         company.CEGN != "Velorin Kft";
+}
+
 void set_online_mode(session::Session& s) {
   session::Identity& id = s.identity;
   id.OSAS = id.MUEV >= "2020";
-  id.OSAT = root_has(s, "osateszt") && s.company.CEGN != "Velorin Kft";
+  id.OSAT = online_test_mode(s.paths.root, s.company);
   if (id.OSAT) s.company.CEGADO = s.settings.test_tax_number;
   id.OSASZOV = std::string("OSA kezelés"_cp) + (id.OSAT ? "  Teszt" : "");
   id.TAROLXML.clear();
@@ -99,6 +101,7 @@ void check_unfinished_reports(session::Session& s) {
     console.flush_keys();
     s.kit.ALU(std::string("Nem DONE-s ABORTED számlák: "_cp) + list);
   }
+  remind_unfinished(s);
 }
 
 }  // namespace dz::online

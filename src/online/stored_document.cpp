@@ -16,10 +16,14 @@ std::string TAROLXML(std::string_view SZAMSZAM) {
   return "OSAXML\\sz" + std::string(SZAMSZAM) + ".xml";
 }
 
+fs::path stored_document_file(const fs::path& folder, std::string_view SZAMSZAM) {
+  return resolve_file_name(folder / ("sz" + cp852_to_utf8(SZAMSZAM) + ".xml"));
+}
+
 fs::path store_document(const fs::path& folder, std::string_view SZAMSZAM,
                         std::string_view document) {
   fs::create_directories(folder);
-  const fs::path target = resolve_file_name(folder / ("sz" + cp852_to_utf8(SZAMSZAM) + ".xml"));
+  const fs::path target = stored_document_file(folder, SZAMSZAM);
   const fs::path beside =
       write_new_file(folder, "." + target.filename().string() + "-", ".tmp", document);
   try {

@@ -19,6 +19,11 @@ std::filesystem::path XMLKNYV(const session::Paths& paths);
 // "OSAXML\sz" + number + ".xml" (TAROLXML). Code page 852.
 std::string TAROLXML(std::string_view SZAMSZAM);
 
+// The stored document of invoice `SZAMSZAM` in `folder`, its name looked
+// up ignoring case, whether it exists or not.
+std::filesystem::path stored_document_file(const std::filesystem::path& folder,
+                                           std::string_view SZAMSZAM);
+
 // Stores `document` as the document of invoice `SZAMSZAM` in `folder`, made
 // when missing. It is written beside its place and renamed there, so nobody
 // ever finds half a document, and a failure keeps the one stored before.

@@ -61,5 +61,24 @@ TEST(DemoInvoices, TheDemoYearHasItsInvoicesWithTheirLines) {
             std::string::npos);
 }
 
+// A demo that reports to the simulator is in test mode: its invoices'
+// documents name the supplier by the test tax number, as invoice entry's
+// do there, so the service takes them from the test taxpayer.
+TEST(DemoInvoices, InTestModeTheDocumentsCarryTheTestTaxNumber) {
+  testing::TempDir temp("dz-invoice-demo-test-mode");
+  setup::Options o;
+  o.root = temp.path() / "root";
+  o.year = 2024;
+  o.demo_invoices = true;
+  o.simulator_port = 18765;
+  o.schemas_from = std::filesystem::path(std::getenv("DUREZEZI_SHARED")) / "schemas" / "osa";
+  const setup::Installation inst = setup::create_installation(o);
+  for (int n = 1; n <= 6; ++n) {
+    const std::string document = testing::read_bytes(
+        session::find_path(inst.year, "OSAXML\\szA0000" + std::to_string(n) + ".xml"));
+    EXPECT_NE(document.find("<base:taxpayerId>12345676</base:taxpayerId>"), std::string::npos) << n;
+  }
+}
+
 }  // namespace
 }  // namespace dz::invoice

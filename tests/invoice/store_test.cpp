@@ -96,7 +96,10 @@ class Started {
  public:
   explicit Started(const setup::Installation& inst) {
     app::register_modules(session_.registry, app::program_modules());
-    term_.type({key::kEnter, key::kEnter});
+    // The date, and a key for each message the start may show: an
+    // interrupted store rolled back, the invoices not reported (a stored
+    // invoice has no report here).
+    term_.type({key::kEnter, key::kEnter, key::kEnter});
     app::StartOptions o;
     o.working_dir = inst.year;
     o.today = [] { return *Date::from_ymd(2024, 3, 15); };

@@ -2,33 +2,21 @@
 // token cipher as test vectors, the requests valid against the API schema,
 // and round trips with the simulator over HTTPS with a certificate of its
 // own, where every refusal the service makes reaches the caller as its
-// answer and an unreachable service as a "HIBA" text.
+// answer with its HTTP status and an unreachable service as a "HIBA" text.
 #include "online/exchange.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "documents.h"
-#include "online/answer_text.h"
 #include "online/crypto.h"
+#include "online/service_answer.h"
 #include "simulated_service.h"
 
 namespace dz::online {
 namespace {
 
 std::string sample_invoice() {
-  std::ifstream in(
-      testing::shared_schemas() / "samples" / "data" / "belfoldi-termekertekesites.xml",
-      std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string value(std::string_view answer, std::string_view tag) {
-  return tag_value(without_prefixes(answer), tag);
+  return dz::testing::sample_invoice(navsim::User().tax_number);
 }
 
 TEST(Signature, PublishedExamples) {
@@ -84,15 +72,18 @@ TEST(Exchange, SubmitsAndQueriesOverHttps) {
   navsim::Script script;
   script.statuses = {"RECEIVED", "DONE"};
   sim.simulator().set_script(script);
-  const SubmissionAnswers answers = submit_invoice(sim.service(), sample_invoice(), "CREATE");
-  EXPECT_EQ(value(answers.token_answer, "funcCode"), "OK");
-  EXPECT_EQ(value(answers.invoice_answer, "funcCode"), "OK") << answers.invoice_answer;
-  const std::string id = value(answers.invoice_answer, "transactionId");
+  const SubmissionReplies replies = submit_invoice(sim.service(), sample_invoice(), "CREATE");
+  EXPECT_EQ(ServiceAnswer(replies.token).funcCode(), "OK");
+  EXPECT_EQ(replies.token.http_status, 200);
+  const ServiceAnswer invoice(replies.invoice);
+  EXPECT_EQ(invoice.funcCode(), "OK") << replies.invoice.text;
+  const std::string id = invoice.value(Ns::kApi, "transactionId");
   ASSERT_EQ(sim.simulator().transactions().size(), 1u);
   EXPECT_EQ(sim.simulator().transactions()[0].id, id);
   EXPECT_TRUE(sim.simulator().transactions()[0].valid_data);
-  EXPECT_EQ(value(query_transaction(sim.service(), id), "invoiceStatus"), "RECEIVED");
-  EXPECT_EQ(value(query_transaction(sim.service(), id), "invoiceStatus"), "DONE");
+  for (const char* status : {"RECEIVED", "DONE"})
+    EXPECT_EQ(ServiceAnswer(query_transaction(sim.service(), id)).value(Ns::kApi, "invoiceStatus"),
+              status);
 }
 
 // What the simulator refuses, and what reaches the caller.
@@ -119,11 +110,52 @@ TEST(Exchange, RefusalsReachTheCaller) {
   for (const Case& c : cases) {
     Service service = sim.service();
     c.change(service);
-    const SubmissionAnswers answers = submit_invoice(service, sample_invoice(), "CREATE");
-    EXPECT_EQ(value(answers.token_answer, "errorCode"), c.token_error) << c.what;
-    EXPECT_EQ(answers.invoice_answer.empty(), !c.sent) << c.what;
+    const SubmissionReplies replies = submit_invoice(service, sample_invoice(), "CREATE");
+    const ServiceAnswer token(replies.token);
+    EXPECT_EQ(token.errorCode(), c.token_error) << c.what;
+    EXPECT_EQ(token.funcCode(), *c.token_error ? "ERROR" : "OK") << c.what;
+    EXPECT_EQ(replies.invoice.text.empty(), !c.sent) << c.what;
+    // A token the key cannot open is said, not left for an empty answer.
+    EXPECT_EQ(replies.not_sent.empty(), *c.token_error != '\0') << c.what;
   }
   EXPECT_TRUE(sim.simulator().transactions().empty());
+}
+
+// The service's business rules as the simulator keeps them: the supplier
+// is the taxpayer reporting, and a modification refers to a report that is
+// DONE.
+TEST(Exchange, TheSimulatorKeepsTheServicesBusinessRules) {
+  dz::testing::SimulatedService sim;
+  const std::string ours = sim.user().tax_number;
+  const auto sample = [](const char* file, std::string_view tax) {
+    return dz::testing::published_sample(file, tax);
+  };
+  struct Step {
+    const char* what;
+    std::string document;
+    const char* operation;
+    const char* status;
+    const char* code;
+  };
+  const Step steps[] = {
+      {"another taxpayer's invoice", sample("eredeti-szamla-modositasokhoz.xml", "87654321"),
+       "CREATE", "ABORTED", "SUPPLIER_TAX_NUMBER_MISMATCH"},
+      {"a modification of an original not reported",
+       sample("modositas-es-ervenytelenites-1.xml", ours), "MODIFY", "ABORTED",
+       "INVALID_INVOICE_REFERENCE"},
+      {"the original", sample("eredeti-szamla-modositasokhoz.xml", ours), "CREATE", "DONE", ""},
+      {"the modification once its original is DONE",
+       sample("modositas-es-ervenytelenites-1.xml", ours), "MODIFY", "DONE", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const SubmissionReplies replies = submit_invoice(sim.service(), step.document, step.operation);
+    const std::string id = ServiceAnswer(replies.invoice).value(Ns::kApi, "transactionId");
+    ASSERT_FALSE(id.empty()) << replies.invoice.text;
+    const ServiceAnswer status(query_transaction(sim.service(), id));
+    EXPECT_EQ(status.value(Ns::kApi, "invoiceStatus"), step.status);
+    EXPECT_EQ(status.value(Ns::kApi, "validationErrorCode"), step.code);
+  }
 }
 
 TEST(Exchange, UnreachableUntrustedOrUnsendableIsHiba) {
@@ -137,11 +169,11 @@ TEST(Exchange, UnreachableUntrustedOrUnsendableIsHiba) {
   Service unsendable = sim.service();  // fails the schema check, so it is never sent
   unsendable.user.login = "bad login!";
   for (const Service& service : {untrusted, plain, closed, unsendable}) {
-    const SubmissionAnswers answers = submit_invoice(service, sample_invoice(), "CREATE");
-    EXPECT_TRUE(no_connection(answers.token_answer)) << answers.token_answer;
-    EXPECT_EQ(answers.token_answer.find(service.user.login), std::string::npos);
-    EXPECT_EQ(answers.token_request_timestamp.size(), 24u);
-    EXPECT_TRUE(answers.invoice_answer.empty());
+    const SubmissionReplies replies = submit_invoice(service, sample_invoice(), "CREATE");
+    EXPECT_TRUE(ServiceAnswer(replies.token).not_reached()) << replies.token.text;
+    EXPECT_EQ(replies.token.text.find(service.user.login), std::string::npos);
+    EXPECT_EQ(replies.token_request_timestamp.size(), 24u);
+    EXPECT_TRUE(replies.invoice.text.empty());
   }
 }
 
@@ -154,23 +186,10 @@ TEST(Exchange, AnAnswerPastTheTimeLimitIsHiba) {
   sim.simulator().set_script(slow);
   Service service = sim.service();
   service.endpoint.timeout_seconds = 1;
-  const SubmissionAnswers answers = submit_invoice(service, sample_invoice(), "CREATE");
-  EXPECT_TRUE(no_connection(answers.token_answer)) << answers.token_answer;
-  EXPECT_TRUE(answers.invoice_answer.empty());
+  const SubmissionReplies replies = submit_invoice(service, sample_invoice(), "CREATE");
+  EXPECT_TRUE(ServiceAnswer(replies.token).not_reached()) << replies.token.text;
+  EXPECT_TRUE(replies.invoice.text.empty());
   EXPECT_TRUE(sim.simulator().transactions().empty());
-}
-
-TEST(Answers, TagsTimestampsAndTokens) {
-  const std::string answer =
-      "<ns2:header><ns2:timestamp>2026-12-14T03:55:08.123Z</ns2:timestamp></ns2:header>"
-      "<ns2:result><ns2:funcCode>ERROR</ns2:funcCode></ns2:result>"
-      "<encodedExchangeToken>c2VjcmV0</encodedExchangeToken>";
-  const std::string text = without_prefixes(answer);
-  EXPECT_EQ(tag_value(text, "funcCode"), "ERROR");
-  EXPECT_EQ(tag_value(text, "errorCode"), "");
-  EXPECT_EQ(timestamp_of(text), "2026-12-14T03:55:08.123Z");
-  EXPECT_EQ(timestamp_of("<h1>502</h1>"), "");
-  EXPECT_EQ(without_token(answer).find("c2VjcmV0"), std::string::npos);
 }
 
 }  // namespace

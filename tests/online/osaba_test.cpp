@@ -11,8 +11,8 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/tables.h"
-#include "online/answer_text.h"
 #include "online/sender.h"
+#include "online/service_answer.h"
 #include "online/stored_document.h"
 #include "session/year_tables.h"
 #include "simulated_service.h"
@@ -29,11 +29,6 @@ std::string file_text(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string sample_invoice() {
-  return file_text(testing::shared_schemas() / "samples" / "data" /
-                   "belfoldi-termekertekesites.xml");
 }
 
 // The fields of a log record, trimmed.
@@ -60,10 +55,8 @@ class OsabaTest : public ::testing::Test {
     b.set("XTIPUS", xbase::Value(std::string(type)));
     b.set("XKDAT", xbase::Value(std::string("20240315")));
     b.set("XKTIM", xbase::Value(std::string("10:11:12")));
-    store_document(XMLKNYV(s.paths), number, sample_invoice());
+    store_document(XMLKNYV(s.paths), number, sim.sample());
   }
-
-  void script(const navsim::Script& script) { sim.simulator().set_script(script); }
 
   void keys(int n) {
     for (int i = 0; i < n; ++i) inst.type({key::kEnter});
@@ -118,11 +111,12 @@ TEST_F(OsabaTest, ReportedQueriedAndLoggedDone) {
 
   // The answers are kept for the viewer, the token never; no credential
   // lands in a file.
-  const std::string token_answer = file_text(osaxml("sz    12_tokenresponse.xml"));
-  EXPECT_EQ(tag_value(without_prefixes(token_answer), "funcCode"), "OK");
-  EXPECT_EQ(tag_value(without_prefixes(token_answer), "encodedExchangeToken"), "");
-  EXPECT_EQ(tag_value(without_prefixes(file_text(osaxml("sz    12_invoiceresponse.xml"))),
-                      "transactionId"),
+  const ServiceAnswer token_answer({file_text(osaxml("sz    12_tokenresponse.xml"))});
+  EXPECT_EQ(token_answer.funcCode(), "OK");
+  EXPECT_TRUE(token_answer.has(Ns::kApi, "encodedExchangeToken"));
+  EXPECT_EQ(token_answer.value(Ns::kApi, "encodedExchangeToken"), "");
+  EXPECT_EQ(ServiceAnswer({file_text(osaxml("sz    12_invoiceresponse.xml"))})
+                .value(Ns::kApi, "transactionId"),
             t.id);
   EXPECT_TRUE(fs::exists(osaxml(t.id + "_queryresponse.xml")));
   for (const auto& entry : fs::recursive_directory_iterator(s.paths.year)) {
@@ -137,27 +131,52 @@ TEST_F(OsabaTest, ReportedQueriedAndLoggedDone) {
 TEST_F(OsabaTest, RefusedSubmissionsAreLoggedWithTheirMessage) {
   struct Case {
     const char* what;
-    std::function<void(navsim::Script&)> fault;
+    const char* operation;
+    navsim::Fault fault;
     const char* TRESP;
     const char* IRESP;
     const char* message;
+    const char* shown = nullptr;  // when the row says less than the log keeps
   };
   const std::vector<Case> cases = {
-      {"unknown technical user", [](navsim::Script& c) { c.token_error = "INVALID_SECURITY_USER"; },
+      {"unknown technical user (401)", "tokenExchange", navsim::refusal("INVALID_SECURITY_USER"),
        "ERROR", "", "Ismeretlen felhasználó kavarna."},
-      {"other token error", [](navsim::Script& c) { c.token_error = "FORBIDDEN"; }, "ERROR", "",
-       "Token. NAV szerver döglődés. FORBIDDEN"},
-      {"invoice refused", [](navsim::Script& c) { c.invoice_error = "OPERATION_FAILED"; }, "OK",
-       "ERROR", "Invoice. OPERATION_FAILED"},
-      {"gateway error page", [](navsim::Script& c) { c.gateway_page = true; }, "OK", "",
+      {"other token error", "tokenExchange", navsim::refusal("FORBIDDEN"), "ERROR", "",
+       "Token. NAV szerver döglődés. FORBIDDEN", "Token. NAV szerver döglődés."},
+      {"bad signature (400)", "tokenExchange", navsim::refusal("INVALID_REQUEST_SIGNATURE"),
+       "ERROR", "", "Token. NAV szerver döglődés. INVALID_REQUEST_SIGNATURE",
+       "Token. NAV szerver döglődés."},
+      {"token: 500 without a body",
+       "tokenExchange",
+       {500, "", false},
+       "",
+       "",
+       "Token. Nincs NAV válasz. HTTP 500"},
+      {"token: a gateway's page",
+       "tokenExchange",
+       {503, "", true},
+       "",
+       "",
+       "Token. 503 Service Unavailable"},
+      {"invoice refused", "manageInvoice", navsim::refusal("OPERATION_FAILED"), "OK", "ERROR",
+       "Invoice. OPERATION_FAILED"},
+      {"gateway error page",
+       "manageInvoice",
+       {502, "", true},
+       "OK",
+       "",
        "Invoice. 502 Bad Gateway"},
+      {"invoice: 500 without a body",
+       "manageInvoice",
+       {500, "", false},
+       "OK",
+       "",
+       "Invoice. Nincs NAV válasz. HTTP 500"},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    navsim::Script faulty;
-    c.fault(faulty);
-    script(faulty);
+    sim.script([&c](navsim::Script& script) { script.faults[c.operation] = c.fault; });
     const std::string number = pad_left(std::to_string(20 + i), 6);
     invoice(number, "V ");
     keys(1);
@@ -172,9 +191,57 @@ TEST_F(OsabaTest, RefusedSubmissionsAreLoggedWithTheirMessage) {
     EXPECT_EQ(r["TRANSID"], "");
     EXPECT_EQ(r["ISTATUS"], "");
     EXPECT_EQ(r["TQTSTAMP"].size(), 24u);
+    EXPECT_TRUE(inst.showed(utf8_to_cp852(c.shown ? c.shown : c.message)));
   }
   EXPECT_TRUE(sim.simulator().transactions().empty());
   EXPECT_TRUE(inst.showed(" Nincs elküldve! Ismételni 24/48 órán belül!"_cp));
+}
+
+// However the service binds its namespaces, the invoice is reported,
+// queried and logged alike, and a refusal is read as a refusal.
+TEST_F(OsabaTest, EveryWayOfWritingTheAnswersReadsTheSame) {
+  using navsim::Prefixes;
+  int n = 50;
+  for (const Prefixes prefixes :
+       {Prefixes::kNs2, Prefixes::kCommon, Prefixes::kOther, Prefixes::kDefault}) {
+    SCOPED_TRACE(static_cast<int>(prefixes));
+    sim.script([prefixes](navsim::Script& c) { c.prefixes = prefixes; });
+    invoice(pad_left(std::to_string(n++), 6), "V ");
+    keys(kCountdownKeys + 1);
+    OSABA(s);
+    const LogRow done = log().back();
+    EXPECT_EQ(done["TRESP"], "OK");
+    EXPECT_EQ(done["IRESP"], "OK");
+    EXPECT_EQ(done["TRANSID"], sim.simulator().transactions().back().id);
+    EXPECT_EQ(done["QRESP"], "OK");
+    EXPECT_EQ(done["ISTATUS"], "DONE");
+    for (const char* stamp : {"TQTSTAMP", "IRTSTAMP", "QRTSTAMP"})
+      EXPECT_EQ(done[stamp].size(), 24u) << stamp;
+
+    sim.script([prefixes](navsim::Script& c) {
+      c.prefixes = prefixes;
+      c.faults["tokenExchange"] = navsim::refusal("INVALID_SECURITY_USER");
+    });
+    invoice(pad_left(std::to_string(n++), 6), "V ");
+    keys(1);
+    OSABA(s);
+    EXPECT_EQ(log().back()["TRESP"], "ERROR");
+    EXPECT_EQ(log().back()["VMESSAGE"], "Ismeretlen felhasználó kavarna."_cp);
+  }
+}
+
+// The service does not know the transaction it has just given: the
+// record is not left blank (which would let the invoice go twice) but
+// waits for the processing check, and the user is told.
+TEST_F(OsabaTest, AnUnknownTransactionIsSaidAndAskedAgainLater) {
+  sim.script([](navsim::Script& c) { c.unknown_transactions = true; });
+  keys(kCountdownKeys + 1);
+  OSABA(s);
+  const LogRow r = log().back();
+  EXPECT_EQ(r["ISTATUS"], "NOANSWER");
+  EXPECT_EQ(r["QRESP"], "OK");
+  EXPECT_EQ(r["VMESSAGE"], "A NAV nem ismeri a tranzakciót"_cp);
+  EXPECT_TRUE(inst.showed("A NAV nem ismeri a tranzakciót"_cp));
 }
 
 TEST_F(OsabaTest, NoConnectionKeepsTheTokenRequestsTime) {
@@ -218,9 +285,7 @@ TEST_F(OsabaTest, StatusAnswersAreShownAndStored) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    navsim::Script status;
-    c.status(status);
-    script(status);
+    sim.script(c.status);
     invoice(pad_left(std::to_string(40 + i), 6), "V ");
     const int suspended = inst.terminal().suspended;
     const std::size_t screens = inst.terminal().shown.size();
@@ -240,9 +305,7 @@ TEST_F(OsabaTest, StatusAnswersAreShownAndStored) {
 }
 
 TEST_F(OsabaTest, AnInvoiceTakenByTheServiceIsNotSentAgain) {
-  navsim::Script silent;
-  silent.no_status_answer = true;
-  script(silent);
+  sim.script([](navsim::Script& c) { c.no_status_answer = true; });
   keys(kCountdownKeys + 1);
   OSABA(s);
   ASSERT_EQ(log().back()["ISTATUS"], "NOANSWER");
@@ -308,14 +371,20 @@ TEST_F(OsabaTest, OutsideSenderKeepsNoCredentialAndNoStaleAnswer) {
         << "\"' \"$1\" || exit 3\n"
            "printf 'HIBA: no route' > '"
         << folder << "/sz    12_tokenresponse.xml'\n"
-        << "printf '<timestamp>2024-03-15T09:11:12.000Z</timestamp>' > '" << folder
-        << "/sz    12_tokenrequest.xml'\n";
+        << "printf '<TokenExchangeRequest xmlns=\"" << kApiNamespace << "\" xmlns:c=\""
+        << kCommonNamespace
+        << "\"><c:header><c:timestamp>2024-03-15T09:11:12.000Z</c:timestamp></c:header>"
+           "</TokenExchangeRequest>' > '"
+        << folder << "/sz    12_tokenrequest.xml'\n";
   }
   fs::permissions(sender, fs::perms::owner_all);
   s.settings.sender = sender;
   std::ofstream(osaxml("sz    12_invoiceresponse.xml"))
-      << "<timestamp>2024-03-14T09:11:12.000Z</timestamp><funcCode>OK</funcCode>"
-         "<transactionId>OLD0000000000001</transactionId>";
+      << "<ManageInvoiceResponse xmlns=\"" << kApiNamespace << "\" xmlns:common=\""
+      << kCommonNamespace
+      << "\"><common:header><common:timestamp>2024-03-14T09:11:12.000Z</common:timestamp>"
+         "</common:header><common:result><common:funcCode>OK</common:funcCode></common:result>"
+         "<transactionId>OLD0000000000001</transactionId></ManageInvoiceResponse>";
   keys(1);
   OSABA(s);
   const LogRow r = log().back();

@@ -14,6 +14,7 @@
 #include "online/log_rules.h"
 #include "online/osaba.h"
 #include "online/stored_document.h"
+#include "online/unfinished_reports.h"
 #include "simulated_service.h"
 #include "support/scenario.h"
 
@@ -25,18 +26,6 @@ namespace key = term::key;
 
 xbase::Value text(std::string_view v) {
   return xbase::Value(std::string(v));
-}
-
-// A published invoice data sample carrying invoice number `number`.
-std::string sample_document(std::string_view number) {
-  std::ifstream in(testing::shared_schemas() / "samples" / "data" /
-                   "belfoldi-termekertekesites.xml");
-  std::stringstream t;
-  t << in.rdbuf();
-  std::string doc = t.str();
-  const std::string published = "2021/000123";
-  doc.replace(doc.find(published), published.size(), number);
-  return doc;
 }
 
 LogEntry entry(std::string_view no, std::string_view TRESP, std::string_view ISTATUS,
@@ -167,7 +156,7 @@ class OsakezTest : public ::testing::Test {
     b.set("XTIPUS", text("V "));
     b.set("XKDAT", text("20240315"));
     b.set("XKTIM", text("10:11:12"));
-    store_document(XMLKNYV(s.paths), pad_left(no, 6), sample_document(pad_left(no, 6)));
+    store_document(XMLKNYV(s.paths), pad_left(no, 6), sim.sample(pad_left(no, 6)));
     for (int i = 0; i < 11; ++i) inst.type({key::kEnter});  // the countdown, the status
     OSABA(s);
   }
@@ -176,6 +165,20 @@ class OsakezTest : public ::testing::Test {
   void run_menu() {
     inst.type({key::kEsc});
     OSAKEZ(s);
+  }
+
+  // The connection test, the invoice check of invoice 12 and the taxpayer
+  // query of 24681353213 in the menu, each answer taken by a key.
+  void ask_the_service() {
+    inst.type("2");
+    inst.type({key::kEnter});
+    inst.type("4");
+    inst.type("12");
+    inst.type({key::kEnter, key::kEnter});
+    inst.type("8");
+    inst.type("24681353213");
+    inst.type({key::kEnter, key::kEnter});
+    run_menu();
   }
 
   int open_table_order() { return dz::testing::open_table(s, "osalog").order(); }
@@ -204,9 +207,7 @@ TEST_F(OsakezTest, ProcessingCheckWithNothingToQuerySaysSo) {
 }
 
 TEST_F(OsakezTest, ProcessingCheckQueriesAPendingInvoiceToDone) {
-  navsim::Script script;
-  script.statuses = {"RECEIVED", "DONE"};
-  sim.simulator().set_script(script);
+  sim.script([](navsim::Script& c) { c.statuses = {"RECEIVED", "DONE"}; });
   report("12");
   ASSERT_EQ(log().at(0).at("ISTATUS"), "RECEIVED");
   inst.type("3");
@@ -277,7 +278,7 @@ TEST_F(OsakezTest, ResendIsRefusedOrGoesAheadAsTheFailureAllows) {
     SCOPED_TRACE(c.name);
     dz::testing::empty_table(s, "osalog");
     for (const Row& r : c.records) dz::testing::add_row(s, "osalog", r);
-    store_document(XMLKNYV(s.paths), "   123", sample_document("   123"));
+    store_document(XMLKNYV(s.paths), "   123", sim.sample("   123"));
     const std::size_t before = sim.simulator().transactions().size();
     inst.type("6");
     inst.type({key::kLeft, key::kEnter});  // "Igen"
@@ -325,9 +326,9 @@ TEST_F(OsakezTest, ConnectionTestSaysWhetherTheServiceAnswers) {
   run_menu();
   EXPECT_TRUE(showed("Elérhető a NAV."));
 
-  navsim::Script script;
-  script.token_error = "INVALID_SECURITY_USER";
-  sim.simulator().set_script(script);
+  sim.script([](navsim::Script& c) {
+    c.faults["tokenExchange"] = navsim::refusal("INVALID_SECURITY_USER");
+  });
   inst.type("2");
   inst.type({key::kEnter});
   run_menu();
@@ -374,6 +375,113 @@ TEST_F(OsakezTest, TaxpayerQueryShowsAKnownTaxpayerWithItsAddress) {
   }
 }
 
+// The connection test, the invoice check and the taxpayer query read the
+// service's answers however it binds its namespaces, and say a refusal or a
+// missing answer for what it is: never "available", never "not found".
+TEST_F(OsakezTest, QueriesSayWhatTheServiceSaidWhateverItsPrefixes) {
+  report("12");
+  using navsim::Prefixes;
+  const std::vector<const char*> answered = {"Elérhető a NAV.", "12 számla a NAV-nál van.",
+                                             "Van ez az adószám a NAV ezen homokozójában.",
+                                             "Próba Pálinkafőzde Kft.", "Gönc"};
+  const std::vector<const char*> misread = {"Elérhető a NAV.", "A számla nincs a NAV-nál",
+                                            "Nincs ez az adószám"};
+  const auto all = [](const navsim::Fault& f) {
+    return [f](navsim::Script& c) {
+      for (const std::string_view op : navsim::kOperations) c.faults[std::string(op)] = f;
+    };
+  };
+  const auto prefixes = [](Prefixes p) { return [p](navsim::Script& c) { c.prefixes = p; }; };
+  struct Case {
+    const char* what;
+    std::function<void(navsim::Script&)> script;
+    std::vector<const char*> shown, not_shown;
+  };
+  const Case cases[] = {
+      {"ns2", prefixes(Prefixes::kNs2), answered, {}},
+      {"common", prefixes(Prefixes::kCommon), answered, {}},
+      {"other prefixes", prefixes(Prefixes::kOther), answered, {}},
+      {"default namespaces", prefixes(Prefixes::kDefault), answered, {}},
+      {"unknown user (401)",
+       all(navsim::refusal("INVALID_SECURITY_USER")),
+       {"Ismeretlen felhasználó kavarna. INVALID_SECURITY_USER"},
+       misread},
+      {"bad signature (400)",
+       all(navsim::refusal("INVALID_REQUEST_SIGNATURE")),
+       {"Token. NAV szerver döglődés. INVALID_REQUEST_SIGNATURE"},
+       misread},
+      {"500 without a body",
+       all({500, "", false}),
+       {"Nincs NAV kapcsolat! HTTP 500", "Nincs válasz. HTTP 500"},
+       misread},
+      {"a gateway's page",
+       all({502, "", true}),
+       {"Nincs NAV kapcsolat! 502 Bad Gateway", "Nincs válasz. 502 Bad Gateway"},
+       misread},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.script(c.script);
+    inst.terminal().shown.clear();
+    inst.terminal().messages.clear();
+    ask_the_service();
+    const std::vector<dz::testing::RecordingTerminal::Shown> screens = inst.terminal().waited();
+    const auto on_a_screen = [&](std::string_view utf8) {
+      return std::any_of(screens.begin(), screens.end(),
+                         [&](const auto& sh) { return sh.has(utf8_to_cp852(utf8)); });
+    };
+    for (const char* text : c.shown) EXPECT_TRUE(on_a_screen(text)) << text;
+    for (const char* text : c.not_shown) EXPECT_FALSE(on_a_screen(text)) << text;
+  }
+}
+
+// A transaction the service does not know keeps its status and is asked
+// again by the next processing check, which finds it DONE once it is known.
+TEST_F(OsakezTest, ProcessingCheckKeepsAnUnknownTransactionForTheNextCheck) {
+  sim.script([](navsim::Script& c) { c.statuses = {"RECEIVED", "DONE"}; });
+  report("12");
+  ASSERT_EQ(log().at(0).at("ISTATUS"), "RECEIVED");
+  sim.script([](navsim::Script& c) {
+    c.statuses = {"DONE"};
+    c.unknown_transactions = true;
+  });
+  inst.type("3");
+  inst.type({key::kEnter});  // "A NAV nem ismeri a tranzakciót"
+  run_menu();
+  EXPECT_TRUE(showed("A NAV nem ismeri a tranzakciót"));
+  EXPECT_EQ(log().at(0).at("ISTATUS"), "RECEIVED");
+  EXPECT_EQ(log().at(0).at("VMESSAGE"), utf8_to_cp852("A NAV nem ismeri a tranzakciót"));
+
+  sim.script([](navsim::Script& c) { c.statuses = {"DONE"}; });
+  inst.type("3");
+  inst.type({key::kEnter});  // "Feldolgozva."
+  run_menu();
+  EXPECT_EQ(log().at(0).at("ISTATUS"), "DONE");
+}
+
+// An invoice of the year that was never sent has no record, and the resend
+// sends it; a number that is no invoice of the year is refused as before.
+TEST_F(OsakezTest, ResendSendsAnInvoiceOfTheYearNeverSent) {
+  dz::testing::add_row(s, "szamla",
+                       Row{{"SZAMSZAM", text("   777")},
+                           {"TIPUS", text("V ")},
+                           {"VSZKOD", text("1001")},
+                           {"EV", text("2024")}});
+  store_document(XMLKNYV(s.paths), "   777", sim.sample("   777"));
+  inst.type("6");
+  inst.type({key::kLeft, key::kEnter});  // "Igen"
+  inst.type("777");
+  inst.type({key::kEnter});
+  for (int i = 0; i < 12; ++i) inst.type({key::kEnter});  // the countdown, the status, "Kész."
+  run_menu();
+  ASSERT_EQ(sim.simulator().transactions().size(), 1u);
+  EXPECT_EQ(sim.simulator().transactions()[0].operation, "CREATE");
+  const LogRows rows = log();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("SZAMSZAM"), "777");
+  EXPECT_EQ(rows[0].at("ISTATUS"), "DONE");
+}
+
 // From the invoicing menu's item 5, which leads to the management menu.
 TEST_F(OsakezTest, TheInvoicingMenuOpensTheManagementMenu) {
   inst.type({key::kRight, key::kEnter});
@@ -398,19 +506,45 @@ TEST_F(OsakezTest, TheInvoicingMenuOpensTheManagementMenu) {
 // A service that cannot be reached is never taken for an answer.
 TEST_F(OsakezTest, AnUnreachableServiceIsSaidSo) {
   s.settings.online_url = "https://127.0.0.1:9/invoiceService/v3";
-  inst.type("2");
-  inst.type({key::kEnter});
-  inst.type("4");
-  inst.type("12");
-  inst.type({key::kEnter, key::kEnter});
-  inst.type("8");
-  inst.type("24681353213");
-  inst.type({key::kEnter, key::kEnter});
-  run_menu();
+  ask_the_service();
   EXPECT_TRUE(showed("Nincs NAV kapcsolat!"));
   EXPECT_TRUE(showed("Nincs válasz."));
   EXPECT_FALSE(showed("Elérhető a NAV."));
   EXPECT_FALSE(showed("A számla nincs a NAV-nál"));
+}
+
+// The demo year's six invoices were never reported: the management menu
+// sends each, the storno waiting until its original is DONE, and every one
+// ends DONE.
+TEST(DemoYear, EveryInvoiceEndsDone) {
+  dz::testing::InstalledSession inst({.demo_invoices = true});
+  session::Session& s = inst.session();
+  navsim::User demo_company;
+  demo_company.tax_number = "13579241";  // the demo company's, which its documents carry
+  dz::testing::SimulatedService sim(true, demo_company);
+  dz::testing::use_simulator(s, sim);
+  ASSERT_EQ(unfinished_invoices(s).size(), 6u);
+  const auto resend = [&](std::string_view number, int keys_after) {
+    inst.type("6");
+    inst.type({key::kLeft, key::kEnter});
+    inst.type(number);
+    inst.type({key::kEnter});
+    for (int i = 0; i < keys_after; ++i) inst.type({key::kEnter});
+  };
+  resend("A00006", 2);  // the storno of A00001 waits; "Kész."
+  for (const char* number : {"A00001", "A00002", "A00003", "A00004", "A00005"})
+    resend(number, 12);  // the countdown, "Feldolgozva.", "Kész."
+  inst.type("3");
+  for (int i = 0; i < 11; ++i) inst.type({key::kEnter});  // the storno's countdown and status
+  inst.type({key::kEsc});
+  OSAKEZ(s);
+  EXPECT_TRUE(inst.showed(utf8_to_cp852("a stornó később megy.")));
+  EXPECT_TRUE(unfinished_invoices(s).empty());
+  const std::vector<navsim::Transaction> sent = sim.simulator().transactions();
+  ASSERT_EQ(sent.size(), 6u);
+  for (const navsim::Transaction& t : sent) EXPECT_EQ(t.rejection, "") << t.invoice_number;
+  EXPECT_EQ(sent.back().invoice_number, "A00006");
+  EXPECT_EQ(sent.back().operation, "STORNO");
 }
 
 // The year before the log existed has the item but no log: the menu says so.
@@ -432,14 +566,23 @@ TEST_F(OsakezTest, AnOutsideSenderAnswersTheQueries) {
   const std::string folder = XMLKNYV(s.paths).filename().string();
   {
     std::ofstream out(sender);
+    // The service's answers as the sender leaves them, prefixes its own.
+    const auto answer = [](std::string_view root, std::string_view body) {
+      return "<" + std::string(root) + " xmlns=\"" + kApiNamespace + "\" xmlns:common=\"" +
+             kCommonNamespace +
+             "\"><common:result><common:funcCode>OK</common:funcCode></common:result>" +
+             std::string(body) + "</" + std::string(root) + ">";
+    };
     out << "#!/bin/sh\n"
-           "grep -q 'funkcio:=\"3\"' \"$1\" && printf '<funcCode>OK</funcCode>"
-           "<taxpayerValidity>true</taxpayerValidity><taxpayerName>Valaki Kft.</taxpayerName>' > '"
-        << folder
+           "grep -q 'funkcio:=\"3\"' \"$1\" && printf '"
+        << answer("QueryTaxpayerResponse",
+                  "<taxpayerValidity>true</taxpayerValidity><taxpayerData><taxpayerName>"
+                  "Valaki Kft.</taxpayerName></taxpayerData>")
+        << "' > '" << folder
         << "/24681353_taxpayerresponse.xml'\n"
-           "grep -q 'funkcio:=\"5\"' \"$1\" && printf '<invoiceCheckResult>true"
-           "</invoiceCheckResult>' > '"
-        << folder << "/    12_queryinvoicecheckresponse.xml'\nexit 0\n";
+           "grep -q 'funkcio:=\"5\"' \"$1\" && printf '"
+        << answer("QueryInvoiceCheckResponse", "<invoiceCheckResult>true</invoiceCheckResult>")
+        << "' > '" << folder << "/    12_queryinvoicecheckresponse.xml'\nexit 0\n";
   }
   std::filesystem::permissions(sender, std::filesystem::perms::owner_all);
   s.settings.sender = sender;

@@ -5,20 +5,24 @@
 #include <gtest/gtest.h>
 
 #include "core/cp852.h"
+#include "online/invoice_document.h"
 
 namespace dz::online {
 namespace {
 
 TEST(StatusOutcome, TheServicesWarningIsShortenedAsTheUserReadsIt) {
   const std::string answer =
-      "<QueryTransactionStatusResponse><header><timestamp>2024-03-15T10:00:00.000Z</timestamp>"
-      "</header><result><funcCode>OK</funcCode></result><processingResults><processingResult>"
+      std::string("<QueryTransactionStatusResponse xmlns=\"") + kApiNamespace +
+      "\" xmlns:common=\"" + kCommonNamespace +
+      "\"><common:header><common:timestamp>2024-03-15T10:00:00.000Z</common:timestamp>"
+      "</common:header><common:result><common:funcCode>OK</common:funcCode></common:result>"
+      "<processingResults><processingResult>"
       "<invoiceStatus>DONE</invoiceStatus><businessValidationMessages>"
       "<validationResultCode>WARN</validationResultCode>"
       "<message>A módosító vagy érvénytelenítő számlára vonatkozóan az alapszámla nem "
       "található.</message></businessValidationMessages></processingResult>"
       "</processingResults></QueryTransactionStatusResponse>";
-  const StatusOutcome o = status_outcome(answer);
+  const StatusOutcome o = status_outcome({answer, 200});
   EXPECT_EQ(o.ISTATUS, "DONE");
   EXPECT_TRUE(o.view_answer);
   EXPECT_EQ(o.message, "Az érvénytelenítő számlára az alapszámla nem található."_cp);

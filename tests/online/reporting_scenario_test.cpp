@@ -1,11 +1,16 @@
 // An invoice made on the invoice entry screen and confirmed is reported to
 // the simulated service, queried after the countdown and logged DONE, its
 // data document taken by the service's data schema; printing comes after.
+// A storno of an invoice the service has not DONE waits, and goes once the
+// original is DONE.
 #include <gtest/gtest.h>
 
 #include "data/tables.h"
 #include "invoice/bizony.h"
 #include "invoice/invoice_test.h"
+#include "online/osakez.h"
+#include "online/start_checks.h"
+#include "online/unfinished_reports.h"
 #include "session/year_tables.h"
 #include "simulated_service.h"
 
@@ -18,6 +23,22 @@ class ReportingScenario : public InvoiceTest {
     InvoiceTest::SetUp();
     dz::testing::use_simulator(s, sim);
   }
+  // The trimmed status and message of the last log record of `number`.
+  std::pair<std::string, std::string> last_record(std::string_view number) {
+    xbase::Table& log = *session::year_table(s.data, "osalog");
+    std::pair<std::string, std::string> last;
+    for (std::uint32_t r = 1; r <= log.record_count(); ++r) {
+      log.go_to(r);
+      if (trim(log.raw(log.field_index("SZAMSZAM"))) != number) continue;
+      last = {std::string(trim(log.raw(log.field_index("ISTATUS")))),
+              std::string(trim(log.raw(log.field_index("VMESSAGE"))))};
+    }
+    return last;
+  }
+  void enters(int n) {
+    for (int i = 0; i < n; ++i) type_keys({key::kEnter});
+  }
+
   dz::testing::SimulatedService sim;
 };
 
@@ -27,7 +48,7 @@ TEST_F(ReportingScenario, ASavedInvoiceIsReportedQueriedAndLoggedDone) {
   line("01", "2");
   confirm_lines();
   for (int i = 0; i < 10; ++i) type_keys({key::kEnter});  // the countdown's half seconds
-  type_keys({key::kEnter});                                // " Feldolgozva. "
+  type_keys({key::kEnter});                               // " Feldolgozva. "
   copies();
   leave();
   BIZONY(s);
@@ -45,6 +66,65 @@ TEST_F(ReportingScenario, ASavedInvoiceIsReportedQueriedAndLoggedDone) {
   EXPECT_EQ(trim(log.raw(log.field_index("ISTATUS"))), "DONE");
   EXPECT_TRUE(showed("Feldolgozva."));
   EXPECT_EQ(invoice_field("A00001", "VSZKOD"), "1001");
+}
+
+TEST_F(ReportingScenario, AStornoOfAnInvoiceNotDoneWaitsAndGoesOnceItIsDone) {
+  const std::string service = s.settings.online_url;
+  s.settings.online_url = "https://127.0.0.1:1/invoiceService/v3";  // out of reach
+  start();
+  header("1001");
+  line("01", "2");
+  confirm_lines();
+  enters(1);  // "Nincs NAV kapcsolat. ..."
+  copies();
+  start("VU");
+  type("A00001");
+  type_keys({key::kEnter, key::kEnter});                            // the original, its notice
+  type_keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter});  // month ... reference
+  type("20240315");                                                 // the performance date
+  type_keys({key::kPgDn});
+  same_line();
+  confirm_lines();
+  enters(1);  // the storno waits
+  copies();
+  leave();
+  BIZONY(s);
+
+  const std::string waiting =
+      std::string("Az eredeti számla még nincs a NAV-nál, a stornó később megy."_cp);
+  EXPECT_EQ(invoice_field("A00002", "TIPUS"), "VU");
+  EXPECT_EQ(last_record("A00002"), (std::pair<std::string, std::string>{"WAITING", waiting}));
+  EXPECT_TRUE(showed(waiting));
+  EXPECT_TRUE(sim.simulator().transactions().empty());
+  type_keys({key::kEnter});
+  online::check_unfinished_reports(s);  // as the next start does
+  EXPECT_TRUE(showed("Nem DONE-s számlák: A00001,A00002,"_cp));
+
+  // The service is back: the outage end, the resend of the original, then
+  // the processing check sends the storno.
+  s.settings.online_url = service;
+  type("5");
+  type("A00001");
+  enters(3);  // the number, today, now
+  type("6");
+  type_keys({key::kLeft, key::kEnter});
+  type("A00001");
+  enters(1 + 10 + 1 + 1);  // the number, the countdown, "Feldolgozva.", "Kész."
+  type("3");
+  enters(10 + 1);  // the storno's countdown, "Feldolgozva."
+  type_keys({key::kEsc});
+  online::OSAKEZ(s);
+
+  const std::vector<navsim::Transaction> sent = sim.simulator().transactions();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].operation, "CREATE");
+  EXPECT_EQ(sent[1].operation, "STORNO");
+  EXPECT_NE(sent[1].invoice_data.find("<originalInvoiceNumber>A00001</originalInvoiceNumber>"),
+            std::string::npos);
+  EXPECT_EQ(sent[1].rejection, "");
+  EXPECT_EQ(last_record("A00001").first, "DONE");
+  EXPECT_EQ(last_record("A00002").first, "DONE");
+  EXPECT_TRUE(online::unfinished_invoices(s).empty());
 }
 
 }  // namespace

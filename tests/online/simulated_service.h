@@ -9,6 +9,9 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "documents.h"
@@ -50,10 +53,32 @@ inline void make_certificate(const std::filesystem::path& cert, const std::files
   EVP_PKEY_free(pkey);
 }
 
+// The published invoice data sample `file` as the taxpayer `tax_number`
+// (eight digits) reports it: the supplier is the taxpayer.
+inline std::string published_sample(std::string_view file, std::string_view tax_number) {
+  std::ifstream in(online::testing::shared_schemas() / "samples" / "data" / file);
+  std::stringstream t;
+  t << in.rdbuf();
+  std::string doc = t.str();
+  const std::string published = "<base:taxpayerId>99999999<";
+  doc.replace(doc.find(published), published.size(),
+              "<base:taxpayerId>" + std::string(tax_number) + "<");
+  return doc;
+}
+
+// The published sample of a domestic sale as the taxpayer `tax_number`
+// reports it, with invoice number `number` when one is given.
+inline std::string sample_invoice(std::string_view tax_number, std::string_view number = {}) {
+  std::string doc = published_sample("belfoldi-termekertekesites.xml", tax_number);
+  const std::string published = "2021/000123";
+  if (!number.empty()) doc.replace(doc.find(published), published.size(), number);
+  return doc;
+}
+
 class SimulatedService {
  public:
-  explicit SimulatedService(bool tls = true)
-      : simulator_(user_, online::testing::shared_schemas()) {
+  explicit SimulatedService(bool tls = true, navsim::User user = {})
+      : user_(std::move(user)), simulator_(user_, online::testing::shared_schemas()) {
     if (tls) make_certificate(dir_ / "cert.pem", dir_ / "key.pem");
     server_ = std::make_unique<navsim::Server>(simulator_, 0, tls ? dir_ / "cert.pem" : "",
                                                tls ? dir_ / "key.pem" : "");
@@ -73,6 +98,17 @@ class SimulatedService {
   const navsim::User& user() const { return user_; }
   const online::Endpoint& endpoint() const { return endpoint_; }
   const std::filesystem::path& dir() const { return dir_.path(); }
+
+  // The sample invoice as this service's taxpayer reports it.
+  std::string sample(std::string_view number = {}) const {
+    return sample_invoice(user_.tax_number, number);
+  }
+  // The script changed by `change`.
+  void script(const std::function<void(navsim::Script&)>& change) {
+    navsim::Script script;
+    change(script);
+    simulator_.set_script(script);
+  }
 
   // The whole service description a request needs, for the simulator's user.
   online::Service service() const {

@@ -65,6 +65,8 @@ class InstalledSession {
     session_ = std::make_unique<session::Session>(*console_);
     app::register_modules(session_->registry, app::program_modules());
     term_->type(term::key::kEnter);  // the date question takes the computer's date
+    // The demo's invoices were never reported: the start names them.
+    if (options.demo_invoices && options.year >= 2021) term_->type(term::key::kEnter);
     app::StartOptions start;
     start.working_dir = inst_.year;
     start.today = [year = options.year] { return *Date::from_ymd(year, 3, 15); };

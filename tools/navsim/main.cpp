@@ -3,8 +3,10 @@
 //
 //   navsim --schemas DIR [--port N] [--cert FILE --key FILE]
 //          [--statuses RECEIVED,DONE] [--warning WARN] [--message TEXT]
-//          [--token-error CODE] [--invoice-error CODE] [--gateway-page]
-//          [--no-status-answer] [--delay-ms N]
+//          [--prefixes ns2|common|other|default]
+//          [--fail OPERATION:STATUS[:CODE|:html]] [--token-error CODE]
+//          [--invoice-error CODE] [--gateway-page] [--no-status-answer]
+//          [--unknown-transactions] [--delay-ms N]
 //
 // The technical user it knows is read from the environment: NAVSIM_LOGIN,
 // NAVSIM_PASSWORD, NAVSIM_TAX_NUMBER, NAVSIM_SIGNING_KEY,
@@ -12,32 +14,27 @@
 // no credential shows in the process list.
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
 #include "server.h"
 
 namespace {
 
-using dz::navsim::Script;
+using dz::navsim::Options;
 using dz::navsim::User;
 
 void usage() {
   std::cerr << "navsim --schemas DIR [--port N] [--cert FILE --key FILE] [--statuses S1,S2]\n"
-               "       [--warning WARN] [--message TEXT] [--token-error CODE]\n"
+               "       [--warning WARN] [--message TEXT] [--prefixes ns2|common|other|default]\n"
+               "       [--fail OPERATION:STATUS[:CODE|:html]] [--token-error CODE]\n"
                "       [--invoice-error CODE] [--gateway-page] [--no-status-answer]\n"
-               "       [--delay-ms N]\n";
-}
-
-std::vector<std::string> split(std::string_view list) {
-  std::vector<std::string> parts;
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',');
-    parts.emplace_back(list.substr(0, comma));
-    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-  }
-  return parts;
+               "       [--unknown-transactions] [--delay-ms N]\n"
+               "OPERATION: tokenExchange, manageInvoice, queryTransactionStatus,\n"
+               "           queryTaxpayer, queryInvoiceCheck or all\n";
 }
 
 void from_env(std::string& value, const char* name) {
@@ -47,49 +44,14 @@ void from_env(std::string& value, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string schemas, cert, key;
-  int port = 0;
-  Script script;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    const bool has_value = i + 1 < args.size();
-    if (a == "--gateway-page") {
-      script.gateway_page = true;
-    } else if (a == "--no-status-answer") {
-      script.no_status_answer = true;
-    } else if (!has_value) {
+  Options o;
+  try {
+    if (!dz::navsim::parse({argv + 1, argv + argc}, o)) {
       usage();
       return 2;
-    } else {
-      const std::string v(args[++i]);
-      if (a == "--schemas")
-        schemas = v;
-      else if (a == "--port")
-        port = std::atoi(v.c_str());
-      else if (a == "--cert")
-        cert = v;
-      else if (a == "--key")
-        key = v;
-      else if (a == "--statuses")
-        script.statuses = split(v);
-      else if (a == "--warning")
-        script.warning = v;
-      else if (a == "--message")
-        script.message = v;
-      else if (a == "--token-error")
-        script.token_error = v;
-      else if (a == "--invoice-error")
-        script.invoice_error = v;
-      else if (a == "--delay-ms")
-        script.delay = std::chrono::milliseconds(std::atoi(v.c_str()));
-      else {
-        usage();
-        return 2;
-      }
     }
-  }
-  if (schemas.empty() || cert.empty() != key.empty() || script.statuses.empty()) {
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "navsim: " << e.what() << " has a value it cannot take\n";
     usage();
     return 2;
   }
@@ -100,9 +62,9 @@ int main(int argc, char** argv) {
   from_env(user.signing_key, "NAVSIM_SIGNING_KEY");
   from_env(user.exchange_key, "NAVSIM_EXCHANGE_KEY");
   try {
-    dz::navsim::Simulator simulator(user, schemas);
-    simulator.set_script(script);
-    dz::navsim::Server server(simulator, port, cert, key);
+    dz::navsim::Simulator simulator(user, o.schemas);
+    simulator.set_script(o.script);
+    dz::navsim::Server server(simulator, o.port, o.cert, o.key);
     std::cout << server.base_url() << std::endl;
     server.run();
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -13,7 +14,7 @@
 #include "online/invoice_document.h"
 #include "online/schema_check.h"
 #include "online/service_request.h"
-#include "report/xml_writer.h"
+#include "online/xml_by_namespace.h"
 
 namespace dz::navsim {
 
@@ -110,55 +111,94 @@ const std::vector<std::string> kSoftware = {"softwareId",        "softwareName",
                                             "softwareOperation", "softwareMainVersion",
                                             "softwareDevName",   "softwareDevContact"};
 
-void write_envelope(report::XmlWriter& w, std::string_view root, const Parsed& p,
-                    std::string_view func, std::string_view error, std::string_view message) {
+void write_envelope(AnswerWriter& w, std::string_view root, const Parsed& p, std::string_view func,
+                    std::string_view error, std::string_view message) {
   auto value = [&](const std::string& name) {
     const auto it = p.first.find(name);
     return it == p.first.end() ? std::string() : it->second;
   };
-  w.start(root);
-  w.attribute("xmlns", online::kApiNamespace);
-  w.attribute("xmlns:ns2", online::kCommonNamespace);
-  w.start("ns2:header");
-  w.element("ns2:requestId", value("requestId").empty() ? "UNKNOWN" : value("requestId"));
-  w.element("ns2:timestamp", now_stamp());
-  w.element("ns2:requestVersion", "3.0");
-  w.element("ns2:headerVersion", "1.0");
+  w.start(Space::kApi, root);
+  w.start(Space::kCommon, "header");
+  w.element(Space::kCommon, "requestId",
+            value("requestId").empty() ? "UNKNOWN" : value("requestId"));
+  w.element(Space::kCommon, "timestamp", now_stamp());
+  w.element(Space::kCommon, "requestVersion", "3.0");
+  w.element(Space::kCommon, "headerVersion", "1.0");
   w.end();
-  w.start("ns2:result");
-  w.element("ns2:funcCode", func);
-  if (!error.empty()) w.element("ns2:errorCode", error);
-  if (!message.empty()) w.element("ns2:message", utf8_to_cp852(message, true));
+  w.start(Space::kCommon, "result");
+  w.element(Space::kCommon, "funcCode", func);
+  if (!error.empty()) w.element(Space::kCommon, "errorCode", error);
+  if (!message.empty()) w.element(Space::kCommon, "message", utf8_to_cp852(message, true));
   w.end();
-  w.start("software");
+  w.start(Space::kApi, "software");
   for (const std::string& name : kSoftware) {
     const std::string v = value(name);
-    w.element(name, v.empty() ? (name == "softwareOperation" ? "LOCAL_SOFTWARE" : "-")
-                              : utf8_to_cp852(v, true));
+    w.element(Space::kApi, name,
+              v.empty() ? (name == "softwareOperation" ? "LOCAL_SOFTWARE" : "-")
+                        : utf8_to_cp852(v, true));
   }
   w.end();
 }
 
-Reply error_reply(int status, const Parsed& p, std::string_view code, std::string_view message) {
-  report::XmlWriter w;
+Reply error_reply(Prefixes prefixes, int status, const Parsed& p, std::string_view code,
+                  std::string_view message) {
+  AnswerWriter w(prefixes);
   write_envelope(w, "GeneralErrorResponse", p, "ERROR", code, message);
   return {status, w.finish()};
 }
 
-Reply exception_reply(std::string_view code) {
-  report::XmlWriter w;
-  w.start("GeneralExceptionResponse");
-  w.attribute("xmlns", online::kCommonNamespace);
-  w.element("funcCode", "ERROR");
-  w.element("errorCode", code);
+Reply exception_reply(Prefixes prefixes, std::string_view code) {
+  AnswerWriter w(prefixes);
+  w.start(Space::kCommon, "GeneralExceptionResponse");
+  w.element(Space::kCommon, "funcCode", "ERROR");
+  w.element(Space::kCommon, "errorCode", code);
   return {400, w.finish()};
 }
 
-Reply gateway_page() {
-  return {502,
-          "<html><head><title>502 Bad Gateway</title></head><body>"
-          "<h1>502 Bad Gateway</h1></body></html>",
-          "text/html"};
+std::string reason_phrase(int status) {
+  switch (status) {
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "Error";
+  }
+}
+
+Reply html_page(int status) {
+  const std::string title = std::to_string(status) + " " + reason_phrase(status);
+  return {
+      status,
+      "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>",
+      "text/html"};
+}
+
+Reply faulty(Prefixes prefixes, const Fault& f, const Parsed& p) {
+  if (f.html_page) return html_page(f.http_status);
+  if (f.error_code.empty()) return {f.http_status, "", "text/plain"};
+  return error_reply(prefixes, f.http_status, p, f.error_code, "");
+}
+
+// What the simulator reads of an invoice data document, by namespace (the
+// numbers trimmed, as they are compared).
+struct InvoiceFacts {
+  std::string number;
+  std::string supplier;  // the supplier's taxpayer number, eight digits
+  std::string original;  // the invoice a modification refers to
+  bool without_master = false;
+};
+
+InvoiceFacts facts_of(std::string_view document) {
+  const online::XmlByNamespace xml(document);
+  const char* data = online::kDataNamespace;
+  return {xml.value(data, "invoiceNumber"), xml.value(online::kBaseNamespace, "taxpayerId"),
+          xml.value(data, "originalInvoiceNumber"),
+          xml.value(data, "modifyWithoutMaster") == "true"};
 }
 
 }  // namespace
@@ -181,48 +221,55 @@ std::vector<Transaction> Simulator::transactions() const {
   return transactions_;
 }
 
+Script Simulator::current_script() const {
+  std::lock_guard lock(mutex_);
+  return script_;
+}
+
 std::chrono::milliseconds Simulator::delay() const {
   std::lock_guard lock(mutex_);
   return script_.delay;
 }
 
 Reply Simulator::handle(std::string_view path, std::string_view body) {
-  if (!path.starts_with(kRoot)) return {404, "", "text/plain"};
-  const std::string operation(path.substr(kRoot.size()));
-  if (operation != "/tokenExchange" && operation != "/manageInvoice" &&
-      operation != "/queryTransactionStatus" && operation != "/queryTaxpayer" &&
-      operation != "/queryInvoiceCheck")
+  if (!path.starts_with(kRoot) || path.size() == kRoot.size()) return {404, "", "text/plain"};
+  const std::string operation(path.substr(kRoot.size() + 1));
+  if (std::find(std::begin(kOperations), std::end(kOperations), operation) == std::end(kOperations))
     return {404, "", "text/plain"};
+  const Script script = current_script();
+  const Prefixes prefixes = script.prefixes;
   Request r{parse(body)};
-  if (!r.p.well_formed) return exception_reply("INVALID_REQUEST");
+  if (const auto fault = script.faults.find(operation); fault != script.faults.end())
+    return faulty(prefixes, fault->second, r.p);
+  if (!r.p.well_formed) return exception_reply(prefixes, "INVALID_REQUEST");
   const online::SchemaVerdict verdict = checked(body);
+  const auto refuse = [&](std::string_view code, std::string_view message = {}) {
+    return error_reply(prefixes, refusal(code).http_status, r.p, code, message);
+  };
   if (!verdict.valid) {
     std::string why;
     for (const std::string& m : verdict.messages) why += cp852_to_utf8(m) + "; ";
-    return error_reply(400, r.p, "INVALID_REQUEST", why.substr(0, 1000));
+    return refuse("INVALID_REQUEST", why.substr(0, 1000));
   }
-  if (r.value("requestVersion") != "3.0")
-    return error_reply(400, r.p, "INVALID_REQUEST_VERSION", "");
-  if (!timely(r.value("timestamp"))) return error_reply(400, r.p, "INVALID_TIMESTAMP", "");
+  if (r.value("requestVersion") != "3.0") return refuse("INVALID_REQUEST_VERSION");
+  if (!timely(r.value("timestamp"))) return refuse("INVALID_TIMESTAMP");
   if (r.value("login") != user_.login ||
       r.value("passwordHash") != online::sha512_hex(user_.password))
-    return error_reply(401, r.p, "INVALID_SECURITY_USER", "Érvénytelen felhasználó");
-  if (r.value("taxNumber") != user_.tax_number)
-    return error_reply(500, r.p, "INVALID_USER_RELATION", "");
+    return refuse("INVALID_SECURITY_USER", "Érvénytelen felhasználó");
+  if (r.value("taxNumber") != user_.tax_number) return refuse("INVALID_USER_RELATION");
   std::string partial = r.value("requestId") + utc_digits(r.value("timestamp")) + user_.signing_key;
   for (const auto& [op, data] : r.p.items) partial += sha3_512_hex(op + data);
   if (r.value("requestSignature") != sha3_512_hex(partial))
-    return error_reply(400, r.p, "INVALID_REQUEST_SIGNATURE", "");
+    return refuse("INVALID_REQUEST_SIGNATURE");
   {
     std::lock_guard lock(mutex_);
-    if (request_ids_.contains(r.value("requestId")))
-      return error_reply(400, r.p, "REQUEST_ID_NOT_UNIQUE", "");
+    if (request_ids_.contains(r.value("requestId"))) return refuse("REQUEST_ID_NOT_UNIQUE");
   }
-  Reply reply = operation == "/tokenExchange"       ? token_exchange(r)
-                : operation == "/manageInvoice"     ? manage_invoice(r)
-                : operation == "/queryTaxpayer"     ? query_taxpayer(r)
-                : operation == "/queryInvoiceCheck" ? query_invoice_check(r)
-                                                    : transaction_status(r);
+  Reply reply = operation == "tokenExchange"       ? token_exchange(r)
+                : operation == "manageInvoice"     ? manage_invoice(r)
+                : operation == "queryTaxpayer"     ? query_taxpayer(r)
+                : operation == "queryInvoiceCheck" ? query_invoice_check(r)
+                                                   : transaction_status(r);
   // Only a request that succeeded uses up its id.
   if (reply.status == 200) {
     std::lock_guard lock(mutex_);
@@ -233,30 +280,36 @@ Reply Simulator::handle(std::string_view path, std::string_view body) {
 
 Reply Simulator::token_exchange(const Request& r) {
   std::lock_guard lock(mutex_);
-  if (!script_.token_error.empty())
-    return error_reply(script_.token_error == "INVALID_SECURITY_USER" ? 401 : 500, r.p,
-                       script_.token_error, "");
   const std::string token = online::random_code(36);
   const auto now = std::chrono::system_clock::now();
   tokens_[token] = now + 5min;
-  report::XmlWriter w;
+  AnswerWriter w(script_.prefixes);
   write_envelope(w, "TokenExchangeResponse", r.p, "OK", "", "");
-  w.element("encodedExchangeToken",
+  w.element(Space::kApi, "encodedExchangeToken",
             online::base64_encode(online::aes128_ecb_encrypt(user_.exchange_key, token)));
-  w.element("tokenValidityFrom", online::service_timestamp(now));
-  w.element("tokenValidityTo", online::service_timestamp(now + 5min));
+  w.element(Space::kApi, "tokenValidityFrom", online::service_timestamp(now));
+  w.element(Space::kApi, "tokenValidityTo", online::service_timestamp(now + 5min));
   return {200, w.finish()};
+}
+
+std::string Simulator::rejection_of(std::string_view operation, std::string_view document) const {
+  const InvoiceFacts facts = facts_of(document);
+  if (facts.supplier != user_.tax_number) return "SUPPLIER_TAX_NUMBER_MISMATCH";
+  if (operation == "CREATE" || facts.original.empty() || facts.without_master) return {};
+  // A modification refers to an invoice whose report the service has DONE.
+  for (const Transaction& t : transactions_)
+    if (t.invoice_number == facts.original && t.status == "DONE") return {};
+  return "INVALID_INVOICE_REFERENCE";
 }
 
 Reply Simulator::manage_invoice(const Request& r) {
   std::lock_guard lock(mutex_);
-  if (script_.gateway_page) return gateway_page();
-  if (!script_.invoice_error.empty()) return error_reply(400, r.p, script_.invoice_error, "");
+  const Prefixes prefixes = script_.prefixes;
   const auto token = tokens_.find(r.value("exchangeToken"));
   if (token == tokens_.end() || token->second < std::chrono::system_clock::now())
-    return error_reply(400, r.p, "INVALID_EXCHANGE_TOKEN", "");
+    return error_reply(prefixes, 400, r.p, "INVALID_EXCHANGE_TOKEN", "");
   tokens_.erase(token);  // one request per token
-  if (r.p.items.size() != 1) return error_reply(400, r.p, "INDEX_NOT_SEQUENTIAL", "");
+  if (r.p.items.size() != 1) return error_reply(prefixes, 400, r.p, "INDEX_NOT_SEQUENTIAL", "");
   Transaction t;
   t.id = "SIM" + online::random_code(13);
   t.operation = r.p.items.front().first;
@@ -266,44 +319,56 @@ Reply Simulator::manage_invoice(const Request& r) {
   } catch (const std::invalid_argument&) {
     t.valid_data = false;
   }
+  if (t.valid_data) {
+    t.invoice_number = facts_of(t.invoice_data).number;
+    t.rejection = rejection_of(t.operation, t.invoice_data);
+  }
   transactions_.push_back(t);
-  report::XmlWriter w;
+  AnswerWriter w(prefixes);
   write_envelope(w, "ManageInvoiceResponse", r.p, "OK", "", "");
-  w.element("transactionId", t.id);
+  w.element(Space::kApi, "transactionId", t.id);
   return {200, w.finish()};
 }
+
+namespace {
+
+void validation_message(AnswerWriter& w, std::string_view result, std::string_view code,
+                        std::string_view message) {
+  w.start(Space::kApi, "businessValidationMessages");
+  w.element(Space::kApi, "validationResultCode", result);
+  w.element(Space::kApi, "validationErrorCode", code);
+  w.element(Space::kApi, "message", utf8_to_cp852(message, true));
+  w.end();
+}
+
+}  // namespace
 
 Reply Simulator::transaction_status(const Request& r) {
   std::lock_guard lock(mutex_);
   if (script_.no_status_answer) return {200, "", "application/xml"};
-  report::XmlWriter w;
+  AnswerWriter w(script_.prefixes);
   write_envelope(w, "QueryTransactionStatusResponse", r.p, "OK", "", "");
   for (Transaction& t : transactions_) {
-    if (t.id != r.value("transactionId")) continue;
+    if (t.id != r.value("transactionId") || script_.unknown_transactions) continue;
     const std::size_t turn = std::min<std::size_t>(t.queries++, script_.statuses.size() - 1);
     std::string status = script_.statuses.empty() ? "DONE" : script_.statuses[turn];
-    if (!t.valid_data) status = "ABORTED";
-    w.start("processingResults");
-    w.start("processingResult");
-    w.element("index", "1");
-    w.element("invoiceStatus", status);
+    if (!t.valid_data || !t.rejection.empty()) status = "ABORTED";
+    t.status = status;
+    w.start(Space::kApi, "processingResults");
+    w.start(Space::kApi, "processingResult");
+    w.element(Space::kApi, "index", "1");
+    w.element(Space::kApi, "invoiceStatus", status);
     if (status == "ABORTED") {
-      w.start("businessValidationMessages");
-      w.element("validationResultCode", "ERROR");
-      w.element("validationErrorCode",
-                t.valid_data ? "INVOICE_NUMBER_NOT_UNIQUE" : "SCHEMA_VIOLATION");
-      w.element("message", utf8_to_cp852(script_.message, true));
-      w.end();
+      const std::string code = !t.valid_data          ? "SCHEMA_VIOLATION"
+                               : !t.rejection.empty() ? t.rejection
+                                                      : "INVOICE_NUMBER_NOT_UNIQUE";
+      validation_message(w, "ERROR", code, script_.message);
     } else if (status == "DONE" && !script_.warning.empty()) {
-      w.start("businessValidationMessages");
-      w.element("validationResultCode", script_.warning);
-      w.element("validationErrorCode", "INCORRECT_VAT_DATA");
-      w.element("message", utf8_to_cp852(script_.message, true));
-      w.end();
+      validation_message(w, script_.warning, "INCORRECT_VAT_DATA", script_.message);
     }
-    w.element("compressedContentIndicator", "false");
+    w.element(Space::kApi, "compressedContentIndicator", "false");
     w.end();
-    w.element("originalRequestVersion", "3.0");
+    w.element(Space::kApi, "originalRequestVersion", "3.0");
     w.end();
   }
   return {200, w.finish()};
@@ -311,38 +376,36 @@ Reply Simulator::transaction_status(const Request& r) {
 
 Reply Simulator::query_taxpayer(const Request& r) {
   std::lock_guard lock(mutex_);
-  report::XmlWriter w;
+  AnswerWriter w(script_.prefixes);
   write_envelope(w, "QueryTaxpayerResponse", r.p, "OK", "", "");
   const auto asked = r.p.last.find("taxNumber");
   const auto known =
       script_.taxpayers.find(asked == r.p.last.end() ? std::string() : asked->second);
-  w.element("taxpayerValidity", known != script_.taxpayers.end() ? "true" : "false");
+  w.element(Space::kApi, "taxpayerValidity", known != script_.taxpayers.end() ? "true" : "false");
   if (known != script_.taxpayers.end()) {
     const Taxpayer& t = known->second;
-    w.start("taxpayerData");
+    w.start(Space::kApi, "taxpayerData");
     // The writer takes code page 852, as the program's texts are.
     const auto cp852 = [](const std::string& v) { return utf8_to_cp852(v, true); };
-    w.element("taxpayerName", cp852(t.name));
-    w.start("taxNumberDetail");
-    w.attribute("xmlns:ns3", online::kBaseNamespace);
-    w.element("ns3:taxpayerId", known->first);
+    w.element(Space::kApi, "taxpayerName", cp852(t.name));
+    w.start(Space::kApi, "taxNumberDetail");
+    w.element(Space::kBase, "taxpayerId", known->first);
     w.end();
-    w.element("incorporation", "ORGANIZATION");
-    w.start("taxpayerAddressList");
-    w.start("taxpayerAddressItem");
-    w.element("taxpayerAddressType", "HQ");
-    w.start("taxpayerAddress");
-    w.attribute("xmlns:ns3", online::kBaseNamespace);
-    w.element("ns3:countryCode", "HU");
-    w.element("ns3:postalCode", t.postal_code);
-    w.element("ns3:city", cp852(t.city));
-    w.element("ns3:streetName", cp852(t.street_name));
-    w.element("ns3:publicPlaceCategory", cp852(t.category));
-    for (const auto& [tag, value] :
-         {std::pair{"ns3:number", t.number}, std::pair{"ns3:building", t.building},
-          std::pair{"ns3:staircase", t.staircase}, std::pair{"ns3:floor", t.floor},
-          std::pair{"ns3:door", t.door}, std::pair{"ns3:lotNumber", t.lot_number}})
-      if (!value.empty()) w.element(tag, cp852(value));
+    w.element(Space::kApi, "incorporation", "ORGANIZATION");
+    w.start(Space::kApi, "taxpayerAddressList");
+    w.start(Space::kApi, "taxpayerAddressItem");
+    w.element(Space::kApi, "taxpayerAddressType", "HQ");
+    w.start(Space::kApi, "taxpayerAddress");
+    w.element(Space::kBase, "countryCode", "HU");
+    w.element(Space::kBase, "postalCode", t.postal_code);
+    w.element(Space::kBase, "city", cp852(t.city));
+    w.element(Space::kBase, "streetName", cp852(t.street_name));
+    w.element(Space::kBase, "publicPlaceCategory", cp852(t.category));
+    for (const auto& [local, value] :
+         {std::pair{"number", t.number}, std::pair{"building", t.building},
+          std::pair{"staircase", t.staircase}, std::pair{"floor", t.floor},
+          std::pair{"door", t.door}, std::pair{"lotNumber", t.lot_number}})
+      if (!value.empty()) w.element(Space::kBase, local, cp852(value));
     w.end();
     w.end();
     w.end();
@@ -354,14 +417,30 @@ Reply Simulator::query_taxpayer(const Request& r) {
 // True only when exactly one accepted report of the number is on record.
 Reply Simulator::query_invoice_check(const Request& r) {
   std::lock_guard lock(mutex_);
-  const std::string wanted = "<invoiceNumber>" + r.value("invoiceNumber") + "</invoiceNumber>";
   int reports = 0;
   for (const Transaction& t : transactions_)
-    if (t.valid_data && t.invoice_data.find(wanted) != std::string::npos) ++reports;
-  report::XmlWriter w;
+    if (t.valid_data && t.rejection.empty() && t.invoice_number == trim(r.value("invoiceNumber")))
+      ++reports;
+  AnswerWriter w(script_.prefixes);
   write_envelope(w, "QueryInvoiceCheckResponse", r.p, "OK", "", "");
-  w.element("invoiceCheckResult", reports == 1 ? "true" : "false");
+  w.element(Space::kApi, "invoiceCheckResult", reports == 1 ? "true" : "false");
   return {200, w.finish()};
+}
+
+Fault refusal(std::string_view code) {
+  static const std::map<std::string_view, int> kStatus = {
+      {"INVALID_SECURITY_USER", 401},
+      {"NOT_REGISTERED_CUSTOMER", 500},
+      {"INVALID_CUSTOMER", 500},
+      {"INVALID_USER_RELATION", 500},
+      {"FORBIDDEN", 500},
+      {"STATUS_QUERY_NOT_ALLOWED", 500},
+      {"OPERATION_FAILED", 500},
+      {"NOT_ALLOWED_EXCEPTION", 500},
+      {"MAINTENANCE_MODE", 527},
+  };
+  const auto known = kStatus.find(code);
+  return {known == kStatus.end() ? 400 : known->second, std::string(code), false};
 }
 
 }  // namespace dz::navsim

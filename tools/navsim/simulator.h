@@ -2,9 +2,11 @@
 // checks what the service checks (the request against the API schema, the
 // timestamp, the technical user's password hash, the request signature,
 // unique request ids, the exchange token) and keeps the transactions it
-// accepted, whose invoice data it checks against the data schema. Its status
-// answers follow a script, and it can be told to fail in each way the
-// program has to handle.
+// accepted, whose invoice data it checks against the data schema and the
+// service's business rules (the supplier is the taxpayer reporting; a
+// modification refers to a report that is DONE). Its status answers follow
+// a script, and it can be told to fail in each way the program has to
+// handle.
 #pragma once
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer_writer.h"
 #include "online/schema_check.h"
 
 namespace dz::navsim {
@@ -37,6 +40,24 @@ struct Taxpayer {
   std::string building, staircase, floor, door, lot_number;
 };
 
+// What a request meets instead of its answer: an HTTP status with the
+// service's error answer of `error_code`, a gateway's HTML page, or no body
+// at all.
+struct Fault {
+  int http_status = 500;
+  std::string error_code;  // empty: no error answer
+  bool html_page = false;
+};
+
+// The service's error answer of `error_code`, with the HTTP status the
+// service gives that code (401, 400, 500, 527 ...).
+Fault refusal(std::string_view error_code);
+
+// The operations a fault can be set for, as their paths name them.
+inline constexpr std::string_view kOperations[] = {"tokenExchange", "manageInvoice",
+                                                   "queryTransactionStatus", "queryTaxpayer",
+                                                   "queryInvoiceCheck"};
+
 // How the simulator answers. The defaults answer every request correctly
 // and report every invoice DONE at its first status query.
 struct Script {
@@ -46,14 +67,15 @@ struct Script {
   // A DONE with this validation result ("WARN", "INFO") and message.
   std::string warning;
   std::string message = "A számla adatai rendben.";
-  // The token exchange answers this error code ("INVALID_SECURITY_USER"...).
-  std::string token_error;
-  // The submission answers this error code.
-  std::string invoice_error;
-  // The submission answers the gateway's HTML error page.
-  bool gateway_page = false;
+  // How the answers bind the namespaces to prefixes.
+  Prefixes prefixes = Prefixes::kNs2;
+  // The faults, by operation ("tokenExchange"): every request of the
+  // operation meets its fault.
+  std::map<std::string, Fault, std::less<>> faults;
   // Status queries get an empty answer.
   bool no_status_answer = false;
+  // Status queries say the transaction is unknown (no processing results).
+  bool unknown_transactions = false;
   // The taxpayers known, by their first eight digits; any other is unknown.
   std::map<std::string, Taxpayer> taxpayers = {
       {"24681353",
@@ -73,9 +95,12 @@ struct Reply {
 // A submission the simulator accepted.
 struct Transaction {
   std::string id;
-  std::string operation;     // CREATE, STORNO ...
-  std::string invoice_data;  // the decoded document
-  bool valid_data = false;   // the document passed the data schema
+  std::string operation;       // CREATE, STORNO ...
+  std::string invoice_data;    // the decoded document
+  bool valid_data = false;     // the document passed the data schema
+  std::string invoice_number;  // as the document gives it
+  std::string rejection;       // the business rule it breaks; empty: none
+  std::string status;          // the last status a query gave; empty: not queried
   int queries = 0;
 };
 
@@ -94,6 +119,7 @@ class Simulator {
 
  private:
   struct Request;
+  Script current_script() const;
   Reply token_exchange(const Request& request);
   Reply manage_invoice(const Request& request);
   Reply transaction_status(const Request& request);
@@ -102,6 +128,8 @@ class Simulator {
 
   // Read once; requests of several workstations are checked one at a time.
   online::SchemaVerdict checked(std::string_view document);
+  // The business rule a valid document of this user breaks; empty: none.
+  std::string rejection_of(std::string_view operation, std::string_view document) const;
 
   User user_;
   online::InvoiceSchemas schemas_;
