@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace key = term::key;
 
 fs::path golden(const std::string& name) {
-  return fs::path(__FILE__).parent_path() / "golden" / name;
+  return fs::path(DUREZEZI_GOLDEN_DIR) / name;
 }
 
 class DocumentsTest : public RegisterTest {
