@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/catalogue.h"
 
 namespace dz::data {
@@ -236,7 +237,7 @@ struct Place {
 void reopen(DataSession& session, FileSystem& files, const fs::path& dbf, const Place& at) {
   auto opened = Table::open(dbf, xbase::Access::kExclusive, files);
   if (!opened.table)
-    throw ConversionError(dbf.string() +
+    throw ConversionError(path_utf8(dbf) +
                           ": cannot be opened after its conversion: " + opened.message);
   session.areas.use(at.area, std::move(opened.table), at.alias);
   session.areas.select(at.current);
@@ -264,7 +265,7 @@ auto reported_as_conversion(const fs::path& dbf, const char* what, Work work) {
   try {
     return work();
   } catch (const xbase::XbaseError& e) {
-    throw ConversionError(dbf.string() + ": " + what + ": " + e.what());
+    throw ConversionError(path_utf8(dbf) + ": " + what + ": " + e.what());
   }
 }
 
@@ -278,7 +279,7 @@ Table& held_exclusively(DataSession& session, FileSystem& files, Table& table, c
     session.areas.select(at.area);
     NETUSE(session, dbf, at.alias, true, 1);
     session.areas.select(at.current);
-    throw ConversionError(dbf.string() + ": needs converting but cannot be opened exclusively");
+    throw ConversionError(path_utf8(dbf) + ": needs converting but cannot be opened exclusively");
   }
   session.areas.use(at.area, std::move(opened.table), at.alias);
   return *session.areas.table(at.area);
