@@ -8,9 +8,11 @@ set(CMAKE_C_COMPILER ${DUREZEZI_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${DUREZEZI_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${DUREZEZI_MINGW_PREFIX}-windres)
 
-# Libraries and headers come from the MinGW sysroot and the prefix the
-# build script fills; programs (cmake, the compilers) from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${DUREZEZI_MINGW_PREFIX})
+# Libraries and headers come from the MinGW sysroot and from the prefix of
+# third-party libraries built for Windows (DUREZEZI_WINDOWS_PREFIX, which
+# scripts/build-windows.sh fills); programs (cmake, the compilers) from the
+# build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${DUREZEZI_MINGW_PREFIX} ${DUREZEZI_WINDOWS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

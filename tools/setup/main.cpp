@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/text.h"
 #include "setup/archive_commands.h"
 #include "setup/setup.h"
@@ -329,7 +330,8 @@ int main(int argc, char** argv) {
   bool help = false;
   dz::setup::Options options;
   std::optional<WorkstationCommand> workstation_command;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = dz::utf8_arguments(argc, argv);
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   if (const std::optional<int> status = dz::setup::run_archive_command(args)) return *status;
   try {
     workstation_command = parse_workstation_command(args);
