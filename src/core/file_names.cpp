@@ -3,6 +3,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/file_names_platform.h"
 #include "core/text.h"
 #include "core/utf8_path.h"
 
@@ -21,8 +22,8 @@ std::string file_name_lower(std::string_view utf8) {
 }
 
 std::optional<fs::path> find_file_name(const fs::path& dir, std::string_view name) {
+  if (auto exact = entry_named(dir, utf8_path(name))) return exact;
   std::error_code ec;
-  if (fs::exists(dir / utf8_path(name), ec)) return dir / utf8_path(name);
   const std::string wanted = file_name_lower(name);
   for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
        it.increment(ec)) {

@@ -1,6 +1,7 @@
 #include "data/struk.h"
 
 #include <array>
+#include <functional>
 #include <system_error>
 
 #include "core/text.h"
@@ -107,16 +108,18 @@ void write_marker(FileSystem& files, const fs::path& marker, Commit commit) {
 // The committed part of a conversion: the new files take the old ones'
 // names, memo file first, so that the table file, the one that is opened,
 // changes last. Idempotent, so a run that dies in here is finished by the
-// next.
-void complete(FileSystem& files, const Files& f, Commit commit) {
+// next. `let_go` closes the table where the system will not replace an open
+// file (see xbase::replace_file).
+void complete(FileSystem& files, const Files& f, Commit commit,
+              const std::function<void()>& let_go = {}) {
   const fs::path dir = f.dbf.parent_path();
   if (commit == Commit::kMemo && present(f.new_dbt)) {
-    files.rename(f.new_dbt, f.dbt);
+    xbase::replace_file(files, f.new_dbt, f.dbt, let_go);
     files.sync_directory(dir);
     step(ConversionStep::kMemoMoved);
   }
   if (present(f.new_dbf)) {
-    files.rename(f.new_dbf, f.dbf);
+    xbase::replace_file(files, f.new_dbf, f.dbf, let_go);
     files.sync_directory(dir);
     step(ConversionStep::kTableMoved);
   }
@@ -243,13 +246,14 @@ void reopen(DataSession& session, FileSystem& files, const fs::path& dbf, const 
   session.areas.select(at.current);
 }
 
-// The committed part, under the open table. The table is closed even when
+// The committed part, under the open table (closed for the renames where
+// the system will not replace an open file). The table is closed even when
 // this fails: its files may have been replaced under it, and what it wrote
 // now would be lost when the next start finishes the conversion.
 void finish(DataSession& session, FileSystem& files, const Files& f, Commit commit,
             const Place& at) {
   try {
-    complete(files, f, commit);
+    complete(files, f, commit, [&] { session.areas.close(at.area); });
   } catch (...) {
     session.areas.close(at.area);
     throw;

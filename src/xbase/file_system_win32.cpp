@@ -87,7 +87,23 @@ class WinFile final : public File {
   }
 
   void sync() override {
-    if (!::FlushFileBuffers(handle_)) fail(path(), "saved to disk");
+    if (writable()) {
+      if (!::FlushFileBuffers(handle_)) fail(path(), "saved to disk");
+      return;
+    }
+    // Windows flushes a file only through a handle that may write it; what
+    // another handle wrote waits in the same cache.
+    const HANDLE writer = ::ReOpenFile(handle_, GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (writer == INVALID_HANDLE_VALUE) fail(path(), "saved to disk");
+    const bool flushed = ::FlushFileBuffers(writer);
+    if (!flushed) {
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(writer);
+      ::SetLastError(error);
+      fail(path(), "saved to disk");
+    }
+    ::CloseHandle(writer);
   }
 
   void truncate(std::uint64_t size) override {
@@ -106,9 +122,9 @@ class WinFile final : public File {
   bool is_named(const std::filesystem::path& name) const override {
     BY_HANDLE_FILE_INFORMATION opened{}, named{};
     if (!::GetFileInformationByHandle(handle_, &opened)) return false;
-    const HANDLE other = ::CreateFileW(name.c_str(), 0,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE other =
+        ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
     if (other == INVALID_HANDLE_VALUE) return false;
     const bool got = ::GetFileInformationByHandle(other, &named);
     ::CloseHandle(other);
@@ -152,12 +168,14 @@ class WinFileSystem final : public FileSystem {
     const HANDLE handle =
         ::CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fail(file, mode == OpenMode::kCreate ? "created" : "opened");
+    if (handle == INVALID_HANDLE_VALUE)
+      fail(file, mode == OpenMode::kCreate ? "created" : "opened");
     return std::make_unique<WinFile>(file, handle, mode != OpenMode::kRead);
   }
 
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!::MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       fail(to, "replaced", true);
   }
 
