@@ -117,6 +117,8 @@ ProcessResult not_started(int error) {
   return result;
 }
 
+}  // namespace
+
 ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture) {
   if (options.program.empty()) return not_started(ENOENT);
   // A relative path with a directory part is meant from here, not from the

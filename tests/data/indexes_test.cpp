@@ -97,7 +97,10 @@ TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
        [&](xbase::Table& t) {
          t.create_index(dir / "vevo2.ntx", "vszkod");
          t.close_indexes();
-         fs::rename(dir / "vevo2.ntx", dir / "VEVO2.NTX");
+         // Through another name: Wine renames no file to its own name in
+         // other letters.
+         fs::rename(dir / "vevo2.ntx", dir / "other.ntx");
+         fs::rename(dir / "other.ntx", dir / "VEVO2.NTX");
        }},
   };
   for (const auto& c : cases) {

@@ -79,9 +79,11 @@ TEST_F(Struk, ConvertsByFieldName) {
 // Tables brought from other systems have upper-case names; the converted
 // table keeps the name instead of appearing beside it in lower case.
 TEST_F(Struk, UpperCaseFileKeepsItsName) {
-  make_table(dir / "bfoceg.dbf", without(table_spec("bfoceg").structure, "CCW"),
+  // Made under another name: Wine renames no file to its own name in other
+  // letters.
+  make_table(dir / "other.dbf", without(table_spec("bfoceg").structure, "CCW"),
              {{{"CEGNEV", std::string("Velorin Kft")}}});
-  fs::rename(dir / "bfoceg.dbf", dir / "BFOCEG.DBF");
+  fs::rename(dir / "other.dbf", dir / "BFOCEG.DBF");
   ASSERT_TRUE(open("bfoceg"));
   EXPECT_EQ(table().structure(), table_spec("bfoceg").structure);
   EXPECT_EQ(table().record_count(), 1u);

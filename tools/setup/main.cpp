@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/process.h"
 #include "core/text.h"
 #include "setup/archive_commands.h"
 #include "setup/setup.h"
@@ -114,9 +115,7 @@ std::string cp852(std::string_view utf8, const char* what) {
 
 // The folder of this program, where the build puts the other programs too.
 fs::path own_folder(const char* argv0) {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return self.parent_path();
+  if (fs::path self = dz::own_program_directory(); !self.empty()) return self;
   return fs::absolute(argv0).parent_path();
 }
 
