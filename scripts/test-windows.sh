@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: the cross-built tests of core,
-# xbase, data, term and ui, then the Windows console in a terminal (tmux),
-# driven by the Linux build's terminal tests (build/, as scripts/test.sh
-# leaves it).
+# xbase, data, term and ui, then the Windows console in a terminal (tmux) and
+# the Windows dbtool beside this machine's engine, driven by the Linux
+# build's tests (build/, as scripts/test.sh leaves it).
 #
 #   ./scripts/test-windows.sh      # builds first (scripts/build-windows.sh)
 #
@@ -40,15 +40,18 @@ for test in test_core test_xbase test_data test_term test_ui; do
   fi
 done
 
-# The Windows console in a real terminal: the Linux build's terminal tests
-# drive the Windows programs under Wine in tmux.
+# The Windows programs beside this machine's: the Linux build's tests drive
+# the Windows console under Wine in tmux, and the Windows dbtool on tables
+# that a Linux program holds.
 if [ -d build ]; then
-  cmake --build build --target test_term
-  if DUREZEZI_WINDOWS_BIN=$bin build/bin/test_term --gtest_filter='Wine*' --gtest_brief=1; then
-    echo "== the Windows console under Wine: passed"
-  else
-    failed+=("the Windows console under Wine")
-  fi
+  cmake --build build --target test_term test_tools
+  for test in test_term test_tools; do
+    if DUREZEZI_WINDOWS_BIN=$bin "build/bin/$test" --gtest_filter='Wine*' --gtest_brief=1; then
+      echo "== $test under Wine: passed"
+    else
+      failed+=("$test under Wine")
+    fi
+  done
 else
   echo "No Linux build in build/: the console scenarios under Wine are left out."
 fi

@@ -6,21 +6,29 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dz::testing {
 
-// The command that starts `program` (an .exe of DUREZEZI_WINDOWS_BIN) under
-// Wine, quietly, in the Wine prefix of the environment; nullopt when there
-// is no Windows build or no Wine to run it.
-inline std::optional<std::string> wine_command(const std::string& program) {
+// The words that start `program` (an .exe of DUREZEZI_WINDOWS_BIN) under
+// Wine in the Wine prefix of the environment; nullopt when there is no
+// Windows build or no Wine to run it. Debian's wine64 keeps its loader in
+// Wine's library folder.
+inline std::optional<std::vector<std::string>> wine_argv(const std::string& program) {
   const char* bin = std::getenv("DUREZEZI_WINDOWS_BIN");
   const char* prefix = std::getenv("WINEPREFIX");
   if (bin == nullptr || *bin == '\0' || prefix == nullptr || *prefix == '\0') return std::nullopt;
   const std::filesystem::path exe = std::filesystem::path(bin) / (program + ".exe");
-  // Debian's wine64 keeps its loader in Wine's library folder.
-  std::filesystem::path wine = "/usr/lib/wine/wine64";
+  const std::filesystem::path wine = "/usr/lib/wine/wine64";
   if (!std::filesystem::exists(exe) || !std::filesystem::exists(wine)) return std::nullopt;
-  return "env WINEDEBUG=-all '" + wine.string() + "' '" + exe.string() + "'";
+  return std::vector<std::string>{wine.string(), exe.string()};
+}
+
+// The same as a shell command, quietly (for tmux).
+inline std::optional<std::string> wine_command(const std::string& program) {
+  const auto argv = wine_argv(program);
+  if (!argv) return std::nullopt;
+  return "env WINEDEBUG=-all '" + (*argv)[0] + "' '" + (*argv)[1] + "'";
 }
 
 }  // namespace dz::testing
