@@ -2,7 +2,21 @@
 
 #include <utility>
 
+#include "core/encoding_name.h"
+
 namespace dz {
+
+const char* encoding_name(Encoding e) {
+  switch (e) {
+    case Encoding::kCp852:
+      return "CP852";
+    case Encoding::kUtf8:
+      return "UTF-8";
+    case Encoding::kCp1250:
+      return "CP1250";
+  }
+  return "UTF-8";
+}
 
 namespace {
 

@@ -4,30 +4,19 @@
 #include <array>
 #include <cerrno>
 
+#include "core/encoding_name.h"
 #include "core/text.h"
 #include "core/utf8_sequence.h"
 
 namespace dz {
 namespace {
 
-const char* iconv_name(Encoding e) {
-  switch (e) {
-    case Encoding::kCp852:
-      return "CP852";
-    case Encoding::kUtf8:
-      return "UTF-8";
-    case Encoding::kCp1250:
-      return "CP1250";
-  }
-  return "UTF-8";
-}
-
 class Iconv {
  public:
-  Iconv(Encoding from, Encoding to) : handle_(iconv_open(iconv_name(to), iconv_name(from))) {
+  Iconv(Encoding from, Encoding to) : handle_(iconv_open(encoding_name(to), encoding_name(from))) {
     if (handle_ == reinterpret_cast<iconv_t>(-1))
-      throw ConversionError(std::string("iconv cannot convert from ") + iconv_name(from) + " to " +
-                            iconv_name(to));
+      throw ConversionError(std::string("iconv cannot convert from ") + encoding_name(from) +
+                            " to " + encoding_name(to));
   }
   ~Iconv() { iconv_close(handle_); }
   Iconv(const Iconv&) = delete;
@@ -61,8 +50,8 @@ std::string convert(std::string_view text, Encoding from, Encoding to, bool loss
     if (rc != static_cast<std::size_t>(-1)) continue;
     if (errno == E2BIG) continue;
     if (!lossy)
-      throw ConversionError(std::string("text cannot be converted from ") + iconv_name(from) +
-                            " to " + iconv_name(to));
+      throw ConversionError(std::string("text cannot be converted from ") + encoding_name(from) +
+                            " to " + encoding_name(to));
     const std::size_t skip = char_length(in, in_left, from);
     in += skip;
     in_left -= skip;

@@ -1,6 +1,7 @@
 // Text conversion on Windows: the system's code pages, through UTF-16.
 #include <windows.h>
 
+#include "core/encoding_name.h"
 #include "core/text.h"
 #include "core/utf8_sequence.h"
 
@@ -17,18 +18,6 @@ UINT code_page(Encoding e) {
       return 1250;
   }
   return CP_UTF8;
-}
-
-const char* encoding_name(Encoding e) {
-  switch (e) {
-    case Encoding::kCp852:
-      return "CP852";
-    case Encoding::kUtf8:
-      return "UTF-8";
-    case Encoding::kCp1250:
-      return "CP1250";
-  }
-  return "UTF-8";
 }
 
 [[noreturn]] void refuse(Encoding from, Encoding to) {
@@ -73,8 +62,7 @@ std::string from_wide(const std::wstring& wide, Encoding from, Encoding to, bool
   BOOL lacking = FALSE;
   BOOL* lacking_out = to == Encoding::kUtf8 ? nullptr : &lacking;
   const char* fill = to == Encoding::kUtf8 ? nullptr : "?";
-  const int n =
-      ::WideCharToMultiByte(cp, flags, wide.data(), size, nullptr, 0, fill, lacking_out);
+  const int n = ::WideCharToMultiByte(cp, flags, wide.data(), size, nullptr, 0, fill, lacking_out);
   if (n <= 0) refuse(from, to);
   if (lacking && !lossy) refuse(from, to);
   std::string out(static_cast<std::size_t>(n), '\0');
