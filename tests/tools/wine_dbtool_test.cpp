@@ -33,7 +33,7 @@ class WineDbtool : public ::testing::Test {
     return run_program(words, dir.path(), {{"WINEDEBUG", "-all"}});
   }
 
-  // `name`.dbf with three records, the second deleted.
+  // `name`.dbf with three records, the last deleted.
   void make(const std::string& name) {
     Table::create(dir / name, {{"NEV", FieldType::kCharacter, 12}});
     auto r = Table::open(dir / name, Access::kExclusive);
@@ -42,7 +42,7 @@ class WineDbtool : public ::testing::Test {
       r.table->append_blank();
       r.table->put("NEV", std::string(utf8_to_cp852(nev)));
     }
-    r.table->go_to(2);
+    r.table->go_to(3);
     r.table->mark_deleted();
   }
 
