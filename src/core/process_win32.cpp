@@ -134,8 +134,8 @@ ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture) {
 
   std::wstring line = command_line(options.program.filename(), options.args);
   std::wstring env = environment_block(options);
-  const std::wstring dir = options.working_dir.empty() ? std::wstring()
-                                                       : fs::absolute(options.working_dir).wstring();
+  const std::wstring dir =
+      options.working_dir.empty() ? std::wstring() : fs::absolute(options.working_dir).wstring();
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

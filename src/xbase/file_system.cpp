@@ -68,10 +68,10 @@ void replace_file(FileSystem& files, const std::filesystem::path& from,
     } catch (const FileAccessError& e) {
       if (e.reason() != FileAccessError::Reason::kInUse) throw;
       if (attempt == kReplaceAttempts)
-        throw FileAccessError(to,
-                              "cannot be replaced: another program or workstation has it open (" +
-                                  e.fault() + ")",
-                              FileAccessError::Reason::kInUse);
+        throw FileAccessError(
+            to,
+            "cannot be replaced: another program or workstation has it open (" + e.fault() + ")",
+            FileAccessError::Reason::kInUse);
     }
     std::this_thread::sleep_for(kReplacePause);
   }
