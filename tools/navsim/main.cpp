@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/command_line.h"
 #include "server.h"
 
 namespace {
@@ -51,8 +50,7 @@ int main(int argc, char** argv) {
   std::string schemas, cert, key;
   int port = 0;
   Script script;
-  const std::vector<std::string> arguments = dz::utf8_arguments(argc, argv);
-  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     const bool has_value = i + 1 < args.size();
