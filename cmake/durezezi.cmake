@@ -17,3 +17,16 @@ function(durezezi_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "DUREZEZI_SHARED=${DUREZEZI_SHARED_DIR};DUREZEZI_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# durezezi_platform_sources(VAR): drops from the list in VAR the files of the
+# other system. A folder's system calls live in files named *_posix.cpp and
+# *_win32.cpp, side by side behind one interface.
+function(durezezi_platform_sources var)
+  set(sources ${${var}})
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()

@@ -27,3 +27,6 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build build-fuzz --target fuzzers
   ./scripts/run-fuzzers.sh build-fuzz/bin 20
 fi
+
+# The Windows build, cross-compiled and tested under Wine.
+./scripts/test-windows.sh

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "core/command_line.h"
+#include "core/utf8_path.h"
 #include "session/paths.h"
 #include "term/console.h"
-#include "term/ncurses_backend.h"
+#include "term/system_backend.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr int kStartedWrongly = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = dz::utf8_arguments(argc, argv);
   const auto paths = dz::session::session_paths(std::filesystem::current_path());
   // Without parameters the program ends at once, before it takes the
   // terminal, saying how it is started; the launcher's file is written all
@@ -42,13 +44,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "durezezi: %s is not a year directory of an installation "
                  "(ROOT/DIVAVO/<company>/<year>), and DUREZEZI_ROOT is not set\n%s",
-                 std::filesystem::current_path().c_str(), kUsage);
+                 dz::path_utf8(std::filesystem::current_path()).c_str(), kUsage);
     return kStartedWrongly;
   }
 
-  std::unique_ptr<dz::term::NcursesBackend> backend;
+  std::unique_ptr<dz::term::Backend> backend;
   try {
-    backend = std::make_unique<dz::term::NcursesBackend>();
+    backend = dz::term::make_system_backend();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "durezezi: %s\n", e.what());
     return 1;

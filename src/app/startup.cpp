@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -9,7 +7,9 @@
 
 #include "core/cp852.h"
 #include "core/date.h"
+#include "core/free_memory.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/field_text.h"
@@ -35,16 +35,12 @@ namespace {
 
 // The memory the system has free, in kilobytes, within the field's reach.
 long free_memory_kb() {
-  const long pages = ::sysconf(_SC_AVPHYS_PAGES);
-  const long size = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || size <= 0) return 0;
-  const long long kb = static_cast<long long>(pages) * size / 1024;
-  return static_cast<long>(std::min<long long>(kb, 99999999));
+  return static_cast<long>(std::min<std::uint64_t>(free_memory_bytes() / 1024, 99999999));
 }
 
 // A path as the screen shows it.
 std::string cp852_from_path(const fs::path& p) {
-  return utf8_to_cp852(p.string(), true);
+  return utf8_to_cp852(path_utf8(p), true);
 }
 
 bool file_exists(const fs::path& file) {
@@ -257,7 +253,8 @@ bool Startup::read_right_code() {
   const fs::path file = s_.paths.root / "prgjog";
   data::OpenFailure failure;
   if (!data::NETUSE(d, file, "prgjog", true, 5, &failure)) {
-    kit_.ALU(s_.fixed.MATATJA + cp852_from_path(xbase::resolve_file_name(file.string() + ".dbf")));
+    kit_.ALU(s_.fixed.MATATJA +
+             cp852_from_path(xbase::resolve_file_name(fs::path(file) += ".dbf")));
     return false;
   }
   Table& t = *d.areas.current_table();
@@ -429,7 +426,7 @@ void Startup::check_crash_marker() {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(s_.paths.year, ec)) {
     if (!entry.is_regular_file(ec)) continue;
-    if (lower(entry.path().extension().string()) == ".ntx") fs::remove(entry.path(), ec);
+    if (lower(path_utf8(entry.path().extension())) == ".ntx") fs::remove(entry.path(), ec);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/local_time.h"
+
 namespace dz {
 namespace {
 
@@ -61,8 +63,7 @@ std::optional<Date> Date::from_ymd(int year, int month, int day) {
 
 Date Date::today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = local_time(now);
   return *from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -140,8 +141,7 @@ int Date::operator-(Date other) const {
 
 std::string clock_time() {
   const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
+  const std::tm tm = local_time(now);
   char buf[16];
   std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
   return buf;

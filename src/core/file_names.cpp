@@ -3,7 +3,9 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/file_names_platform.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace dz {
 
@@ -20,12 +22,12 @@ std::string file_name_lower(std::string_view utf8) {
 }
 
 std::optional<fs::path> find_file_name(const fs::path& dir, std::string_view name) {
+  if (auto exact = entry_named(dir, utf8_path(name))) return exact;
   std::error_code ec;
-  if (fs::exists(dir / name, ec)) return dir / name;
   const std::string wanted = file_name_lower(name);
   for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
        it.increment(ec)) {
-    if (file_name_lower(it->path().filename().string()) == wanted)
+    if (file_name_lower(path_utf8(it->path().filename())) == wanted)
       return dir / it->path().filename();
   }
   return std::nullopt;
@@ -33,8 +35,8 @@ std::optional<fs::path> find_file_name(const fs::path& dir, std::string_view nam
 
 fs::path resolve_file_name(const fs::path& file) {
   const fs::path dir = file.parent_path();
-  const std::string name = file.filename().string();
-  return find_file_name(dir, name).value_or(dir / file_name_lower(name));
+  const std::string name = path_utf8(file.filename());
+  return find_file_name(dir, name).value_or(dir / utf8_path(file_name_lower(name)));
 }
 
 }  // namespace dz

@@ -5,9 +5,9 @@
 // file name or font name is ever split or interpreted on the way. The caller
 // waits for it to end, as the program runs every outside program to its end
 // before it goes on. While it runs, the interrupt and quit keys of the
-// terminal reach only the child: the program itself ignores them, as
-// system(3) does, so a Ctrl-C in a viewer never ends a session with open
-// tables.
+// terminal (Ctrl-C and Ctrl-Break in a Windows console) reach only the
+// child: the program itself ignores them, as system(3) does, so a Ctrl-C in
+// a viewer never ends a session with open tables.
 #pragma once
 
 #include <filesystem>
@@ -41,8 +41,8 @@ struct ProcessOptions {
 struct ProcessResult {
   enum class Status {
     kExited,      // ran to its end; `code` is its exit status
-    kSignalled,   // killed; `code` is the signal
-    kNotStarted,  // could not be started; `code` is the errno
+    kSignalled,   // killed by a signal (POSIX); `code` is the signal
+    kNotStarted,  // could not be started; `code` is the system's error code
   };
   Status status = Status::kNotStarted;
   int code = 0;

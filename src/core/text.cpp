@@ -1,14 +1,12 @@
 #include "core/text.h"
 
-#include <iconv.h>
+#include <utility>
 
-#include <array>
-#include <cerrno>
+#include "core/encoding_name.h"
 
 namespace dz {
-namespace {
 
-const char* iconv_name(Encoding e) {
+const char* encoding_name(Encoding e) {
   switch (e) {
     case Encoding::kCp852:
       return "CP852";
@@ -18,58 +16,6 @@ const char* iconv_name(Encoding e) {
       return "CP1250";
   }
   return "UTF-8";
-}
-
-class Iconv {
- public:
-  Iconv(Encoding from, Encoding to) : handle_(iconv_open(iconv_name(to), iconv_name(from))) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1))
-      throw ConversionError(std::string("iconv cannot convert from ") + iconv_name(from) + " to " +
-                            iconv_name(to));
-  }
-  ~Iconv() { iconv_close(handle_); }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  iconv_t get() const { return handle_; }
-
- private:
-  iconv_t handle_;
-};
-
-// Length in bytes of the character starting at `p` in `from`, for skipping it.
-std::size_t char_length(const char* p, std::size_t left, Encoding from) {
-  if (from != Encoding::kUtf8) return 1;
-  const auto b = static_cast<unsigned char>(*p);
-  std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-  return n > left ? left : n;
-}
-
-}  // namespace
-
-std::string convert(std::string_view text, Encoding from, Encoding to, bool lossy) {
-  if (from == to) return std::string(text);
-  Iconv cd(from, to);
-  std::string out;
-  out.reserve(text.size() * 2);
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  std::array<char, 4096> buf;
-  while (in_left > 0) {
-    char* o = buf.data();
-    std::size_t o_left = buf.size();
-    const std::size_t rc = iconv(cd.get(), &in, &in_left, &o, &o_left);
-    out.append(buf.data(), buf.size() - o_left);
-    if (rc != static_cast<std::size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    if (!lossy)
-      throw ConversionError(std::string("text cannot be converted from ") + iconv_name(from) +
-                            " to " + iconv_name(to));
-    const std::size_t skip = char_length(in, in_left, from);
-    in += skip;
-    in_left -= skip;
-    out.push_back('?');
-  }
-  return out;
 }
 
 namespace {

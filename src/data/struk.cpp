@@ -1,9 +1,11 @@
 #include "data/struk.h"
 
 #include <array>
+#include <functional>
 #include <system_error>
 
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/catalogue.h"
 
 namespace dz::data {
@@ -106,16 +108,18 @@ void write_marker(FileSystem& files, const fs::path& marker, Commit commit) {
 // The committed part of a conversion: the new files take the old ones'
 // names, memo file first, so that the table file, the one that is opened,
 // changes last. Idempotent, so a run that dies in here is finished by the
-// next.
-void complete(FileSystem& files, const Files& f, Commit commit) {
+// next. `let_go` closes the table where the system will not replace an open
+// file (see xbase::replace_file).
+void complete(FileSystem& files, const Files& f, Commit commit,
+              const std::function<void()>& let_go = {}) {
   const fs::path dir = f.dbf.parent_path();
   if (commit == Commit::kMemo && present(f.new_dbt)) {
-    files.rename(f.new_dbt, f.dbt);
+    xbase::replace_file(files, f.new_dbt, f.dbt, let_go);
     files.sync_directory(dir);
     step(ConversionStep::kMemoMoved);
   }
   if (present(f.new_dbf)) {
-    files.rename(f.new_dbf, f.dbf);
+    xbase::replace_file(files, f.new_dbf, f.dbf, let_go);
     files.sync_directory(dir);
     step(ConversionStep::kTableMoved);
   }
@@ -236,19 +240,20 @@ struct Place {
 void reopen(DataSession& session, FileSystem& files, const fs::path& dbf, const Place& at) {
   auto opened = Table::open(dbf, xbase::Access::kExclusive, files);
   if (!opened.table)
-    throw ConversionError(dbf.string() +
+    throw ConversionError(path_utf8(dbf) +
                           ": cannot be opened after its conversion: " + opened.message);
   session.areas.use(at.area, std::move(opened.table), at.alias);
   session.areas.select(at.current);
 }
 
-// The committed part, under the open table. The table is closed even when
+// The committed part, under the open table (closed for the renames where
+// the system will not replace an open file). The table is closed even when
 // this fails: its files may have been replaced under it, and what it wrote
 // now would be lost when the next start finishes the conversion.
 void finish(DataSession& session, FileSystem& files, const Files& f, Commit commit,
             const Place& at) {
   try {
-    complete(files, f, commit);
+    complete(files, f, commit, [&] { session.areas.close(at.area); });
   } catch (...) {
     session.areas.close(at.area);
     throw;
@@ -264,7 +269,7 @@ auto reported_as_conversion(const fs::path& dbf, const char* what, Work work) {
   try {
     return work();
   } catch (const xbase::XbaseError& e) {
-    throw ConversionError(dbf.string() + ": " + what + ": " + e.what());
+    throw ConversionError(path_utf8(dbf) + ": " + what + ": " + e.what());
   }
 }
 
@@ -278,7 +283,7 @@ Table& held_exclusively(DataSession& session, FileSystem& files, Table& table, c
     session.areas.select(at.area);
     NETUSE(session, dbf, at.alias, true, 1);
     session.areas.select(at.current);
-    throw ConversionError(dbf.string() + ": needs converting but cannot be opened exclusively");
+    throw ConversionError(path_utf8(dbf) + ": needs converting but cannot be opened exclusively");
   }
   session.areas.use(at.area, std::move(opened.table), at.alias);
   return *session.areas.table(at.area);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/local_time.h"
 #include "online/crypto.h"
 #include "online/invoice_document.h"
 #include "report/xml_writer.h"
@@ -64,8 +65,7 @@ std::string service_timestamp(std::chrono::system_clock::time_point time) {
   using namespace std::chrono;
   const auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = utc_time(seconds);
   char text[96];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/cp852.h"
+#include "core/local_time.h"
 #include "core/text.h"
 
 namespace dz::report {
@@ -66,8 +67,7 @@ std::vector<QueueEntry> read_print_queue(const fs::path& directory) {
     const std::time_t t = std::chrono::system_clock::to_time_t(
         std::chrono::time_point_cast<std::chrono::system_clock::duration>(
             std::chrono::file_clock::to_sys(written)));
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = local_time(t);
     const Date date =
         Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).value_or(Date());
     const int number = static_cast<int>(queue.size()) + 1;

@@ -1,8 +1,5 @@
 #include "report/routing.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -60,18 +57,6 @@ RouteResult run_checked(const ProcessOptions& options) {
   return failed(program_failure_message(options.program, result));
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "write");
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 bool is_printer_port(std::string_view lport) {
@@ -103,35 +88,6 @@ RouteResult print_with_tool(const OutputPrograms& programs, const fs::path& file
     options.env.emplace_back(kPrintCommandVariable, programs.print_command);
   options.capture_output = true;
   return run_checked(options);
-}
-
-void copy_to_device(const fs::path& file, const fs::path& device) {
-  const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw std::system_error(errno, std::generic_category(), file.string());
-  const int out = ::open(device.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    throw std::system_error(error, std::generic_category(), device.string());
-  }
-  try {
-    char buffer[8192];
-    for (;;) {
-      const ssize_t n = ::read(in, buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw std::system_error(errno, std::generic_category(), file.string());
-      }
-      write_all(out, buffer, static_cast<std::size_t>(n));
-    }
-  } catch (...) {
-    ::close(in);
-    ::close(out);
-    throw;
-  }
-  ::close(in);
-  if (::close(out) != 0) throw std::system_error(errno, std::generic_category(), device.string());
 }
 
 RouteResult make_pdf(const OutputPrograms& programs, const fs::path& file) {

@@ -5,6 +5,7 @@
 // bytes, and says in a message fit for the user what went wrong.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -56,6 +57,10 @@ RouteResult print_with_tool(const OutputPrograms& programs, const std::filesyste
 // so a missing device is an error rather than a new file. Throws
 // std::system_error.
 void copy_to_device(const std::filesystem::path& file, const std::filesystem::path& device);
+
+// The devices behind the printer ports lpt1 .. lpt3 when the settings name
+// none: /dev/lp0 .. /dev/lp2 on Linux, the ports LPT1: .. LPT3: on Windows.
+std::array<std::filesystem::path, 3> default_printer_devices();
 
 // Writes the PDF of `file` beside it (base name + ".pdf"): the file is copied
 // to its extensionless base name, the print tool makes the PDF from that in

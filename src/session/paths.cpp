@@ -8,6 +8,7 @@
 
 #include "core/file_names.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace dz::session {
 namespace {
@@ -48,7 +49,7 @@ std::optional<fs::path> find_root(const fs::path& year_dir) {
   const fs::path program = company.parent_path();
   // Each step up must be a real one: the parent of "/" is "/" again.
   if (company == year || program == company || program == program.root_path()) return std::nullopt;
-  if (file_name_lower(program.filename().string()) != file_name_lower(kProgramDirName))
+  if (file_name_lower(path_utf8(program.filename())) != file_name_lower(kProgramDirName))
     return std::nullopt;
   return program.parent_path();
 }
@@ -77,7 +78,7 @@ fs::path find_path(const fs::path& base, std::string_view relative) {
       }
       found = false;
     }
-    path /= file_name_lower(part);
+    path /= utf8_path(file_name_lower(part));
   }
   return path;
 }
@@ -95,9 +96,9 @@ fs::path map_path(const Paths& paths, std::string_view dos_path) {
   }
   const fs::path mapped = find_path(base, text);
   std::error_code ec;
-  const std::string ext = file_name_lower(mapped.extension().string());
+  const std::string ext = file_name_lower(path_utf8(mapped.extension()));
   if ((ext == ".exe" || ext == ".com") && !fs::exists(mapped, ec)) {
-    const fs::path bare = find_path(mapped.parent_path(), mapped.stem().string());
+    const fs::path bare = find_path(mapped.parent_path(), path_utf8(mapped.stem()));
     if (fs::exists(bare, ec)) return bare;
   }
   return mapped;

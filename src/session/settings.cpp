@@ -14,6 +14,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "session/paths.h"
 
 namespace dz::session {
@@ -73,7 +74,7 @@ std::string line_label(int number) {
 // the fault, and there is one settings file, in the root.
 std::string shown_name(const fs::path& file) {
   try {
-    return utf8_to_cp852(file.filename().string());
+    return utf8_to_cp852(path_utf8(file.filename()));
   } catch (const ConversionError&) {
     return std::string(kSettingsFileName);
   }
@@ -171,18 +172,18 @@ const std::map<std::string, Setter, std::less<>>& setters() {
       {"developer_tax_number", [](Settings& s, auto v) { s.developer_tax_number = tax_number(v); }},
       {"developer_email", [](Settings& s, auto v) { s.developer_email = email(v); }},
       {"j16_companies", [](Settings& s, auto v) { s.j16_companies = list(v); }},
-      {"print_tool", [](Settings& s, auto v) { s.print_tool = fs::path(v); }},
-      {"viewer", [](Settings& s, auto v) { s.viewer = fs::path(v); }},
-      {"sender", [](Settings& s, auto v) { s.sender = fs::path(v); }},
-      {"validator", [](Settings& s, auto v) { s.validator = fs::path(v); }},
-      {"form_filler", [](Settings& s, auto v) { s.form_filler = fs::path(v); }},
+      {"print_tool", [](Settings& s, auto v) { s.print_tool = utf8_path(v); }},
+      {"viewer", [](Settings& s, auto v) { s.viewer = utf8_path(v); }},
+      {"sender", [](Settings& s, auto v) { s.sender = utf8_path(v); }},
+      {"validator", [](Settings& s, auto v) { s.validator = utf8_path(v); }},
+      {"form_filler", [](Settings& s, auto v) { s.form_filler = utf8_path(v); }},
       {"print_command", [](Settings& s, auto v) { s.print_command = not_empty(v); }},
-      {"lpt1", [](Settings& s, auto v) { s.printer_ports[0] = not_empty(v); }},
-      {"lpt2", [](Settings& s, auto v) { s.printer_ports[1] = not_empty(v); }},
-      {"lpt3", [](Settings& s, auto v) { s.printer_ports[2] = not_empty(v); }},
+      {"lpt1", [](Settings& s, auto v) { s.printer_ports[0] = utf8_path(not_empty(v)); }},
+      {"lpt2", [](Settings& s, auto v) { s.printer_ports[1] = utf8_path(not_empty(v)); }},
+      {"lpt3", [](Settings& s, auto v) { s.printer_ports[2] = utf8_path(not_empty(v)); }},
       {"online_url", [](Settings& s, auto v) { s.online_url = service_url(v); }},
       {"online_test_url", [](Settings& s, auto v) { s.online_test_url = service_url(v); }},
-      {"online_ca_file", [](Settings& s, auto v) { s.online_ca_file = fs::path(v); }},
+      {"online_ca_file", [](Settings& s, auto v) { s.online_ca_file = utf8_path(v); }},
       {"online_plain_local", [](Settings& s, auto v) { s.online_plain_local = yes_no(v); }},
       {"online_timeout", [](Settings& s, auto v) { s.online_timeout = seconds(v); }},
       {"access_code_hash", [](Settings& s, auto v) { s.access_code_hash = crypt_hash(v); }},
@@ -301,31 +302,31 @@ std::string settings_file_text(const Settings& s) {
   line("j16_companies", j16);
   comment("");
   comment("# Print tool: prints list files and turns them into PDFs.");
-  line("print_tool", s.print_tool.string());
+  line("print_tool", path_utf8(s.print_tool));
   comment("# Command the print tool hands a PDF to.");
   line("print_command", s.print_command);
   comment("# Viewer for lists, XML and PDF files; empty: the program's own pager.");
-  line("viewer", s.viewer.string());
+  line("viewer", path_utf8(s.viewer));
   comment("# Outside online invoice sender reading osaprm.txt; empty: the program's own");
   comment("# exchange with the service.");
-  line("sender", s.sender.string());
+  line("sender", path_utf8(s.sender));
   comment("# Schema validator of the invoice data, which prints \"XML OK\" for a valid");
   comment("# document; empty: the program's own check against the schemas in OSA/.");
-  line("validator", s.validator.string());
+  line("validator", path_utf8(s.validator));
   comment("# Starter of the authority's form filler; empty: found through abevjavapath.cfg.");
-  line("form_filler", s.form_filler.string());
+  line("form_filler", path_utf8(s.form_filler));
   comment("");
   comment("# Devices of the printer ports lpt1 to lpt3 (workstation printer codes 1 to 3).");
-  line("lpt1", s.printer_ports[0].string());
-  line("lpt2", s.printer_ports[1].string());
-  line("lpt3", s.printer_ports[2].string());
+  line("lpt1", path_utf8(s.printer_ports[0]));
+  line("lpt2", path_utf8(s.printer_ports[1]));
+  line("lpt3", path_utf8(s.printer_ports[2]));
   comment("");
   comment("# The online invoice service in production and in test mode (HTTPS, the");
   comment("# certificate checked against online_ca_file when set, else the system's).");
   comment("# online_plain_local = yes allows plain http:// to this machine (a simulator).");
   line("online_url", s.online_url);
   line("online_test_url", s.online_test_url);
-  line("online_ca_file", s.online_ca_file.string());
+  line("online_ca_file", path_utf8(s.online_ca_file));
   line("online_plain_local", s.online_plain_local ? "yes" : "no");
   comment("# Longest wait for one answer of the service, in seconds.");
   line("online_timeout", std::to_string(s.online_timeout));
@@ -376,7 +377,7 @@ std::optional<fs::path> Settings::printer_device(std::string_view lport) const {
 fs::path Settings::program_file(const fs::path& root, const fs::path& program) {
   if (program.empty()) return {};
   if (program.is_absolute()) return program;
-  return find_path(root, program.string());
+  return find_path(root, path_utf8(program));
 }
 
 std::string hash_access_code(std::string_view code) {

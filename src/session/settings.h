@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/routing.h"
+
 namespace dz::session {
 
 inline constexpr std::string_view kSettingsFileName = "durezezi.ini";
@@ -62,8 +64,9 @@ struct Settings {
   std::filesystem::path form_filler;  // none: found through abevjavapath.cfg
   // The command the print tool hands a PDF to (split at blanks).
   std::string print_command = "lp";
-  // The devices behind "lpt1" .. "lpt3".
-  std::array<std::filesystem::path, 3> printer_ports = {"/dev/lp0", "/dev/lp1", "/dev/lp2"};
+  // The devices behind "lpt1" .. "lpt3": device files on Linux, ports
+  // (LPT1:) or printer shares (\\server\printer) on Windows.
+  std::array<std::filesystem::path, 3> printer_ports = report::default_printer_devices();
 
   // The online invoice service: its addresses in production and in test
   // mode, up to and with "/invoiceService/v3". Always HTTPS with the

@@ -18,6 +18,7 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "term/small_window.h"
+#include "term/system_backend.h"
 
 // term.h defines these as macros over the terminfo tables; they clash with
 // ordinary names below.
@@ -437,6 +438,10 @@ void NcursesBackend::resume() {
   reset_prog_mode();
   clearok(curscr, TRUE);
   impl_->check_size();
+}
+
+std::unique_ptr<Backend> make_system_backend() {
+  return std::make_unique<NcursesBackend>();
 }
 
 }  // namespace dz::term

@@ -75,7 +75,7 @@ std::string DbtFile::read(std::uint32_t block) const {
 
 std::uint32_t DbtFile::append(std::string_view text) {
   check_writable();
-  ScopedLock lock(file_.get(), kLockBase, 1, LockKind::kWrite);
+  ScopedLock lock(file_.get(), kMemoLockOffset, 1, LockKind::kWrite);
   // New text goes after the last block in the file. The header's next free
   // block is rewritten but not trusted: left behind by a program that died
   // while adding a memo it may name a block in use, and a damaged one may

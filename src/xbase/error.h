@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "core/utf8_path.h"
+
 namespace dz::xbase {
 
 // A fault in a table, memo or index file. The message always names the file
@@ -13,7 +15,7 @@ namespace dz::xbase {
 class XbaseError : public std::runtime_error {
  public:
   XbaseError(std::filesystem::path file, std::string what)
-      : std::runtime_error(file.string() + ": " + what),
+      : std::runtime_error(path_utf8(file) + ": " + what),
         file_(std::move(file)),
         fault_(std::move(what)) {}
   const std::filesystem::path& file() const { return file_; }

@@ -1,7 +1,9 @@
 #include "xbase/file_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace dz::xbase {
 
@@ -38,6 +40,40 @@ void copy_file(FileSystem& files, const std::filesystem::path& from,
     out.reset();
     remove_leftover(files, to);
     throw;
+  }
+}
+
+namespace {
+
+// A workstation that opens a file to find it locked closes it again within
+// a moment; one that holds it longer is using it.
+constexpr int kReplaceAttempts = 50;
+constexpr std::chrono::milliseconds kReplacePause{100};
+
+}  // namespace
+
+void replace_file(FileSystem& files, const std::filesystem::path& from,
+                  const std::filesystem::path& to, const std::function<void()>& let_go) {
+  try {
+    files.rename(from, to);
+    return;
+  } catch (const FileAccessError& e) {
+    if (e.reason() != FileAccessError::Reason::kInUse) throw;
+  }
+  if (let_go) let_go();
+  for (int attempt = 1;; ++attempt) {
+    try {
+      files.rename(from, to);
+      return;
+    } catch (const FileAccessError& e) {
+      if (e.reason() != FileAccessError::Reason::kInUse) throw;
+      if (attempt == kReplaceAttempts)
+        throw FileAccessError(
+            to,
+            "cannot be replaced: another program or workstation has it open (" + e.fault() + ")",
+            FileAccessError::Reason::kInUse);
+    }
+    std::this_thread::sleep_for(kReplacePause);
   }
 }
 

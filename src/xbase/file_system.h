@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class FileAccessError : public XbaseError {
   enum class Reason {
     kNotFound,  // no file of that name
     kDenied,    // the file may not be opened that way (permissions, read-only medium)
+    kInUse,     // an open file stands in the way (Windows will not replace or
+                // create over a file that is open)
     kOther,
   };
   FileAccessError(std::filesystem::path file, std::string what, Reason reason)
@@ -116,6 +119,15 @@ std::unique_ptr<File> open_for_update(FileSystem& files, const std::filesystem::
 // to the disk; a copy that fails is removed again.
 void copy_file(FileSystem& files, const std::filesystem::path& from,
                const std::filesystem::path& to, std::uint64_t length);
+
+// Moves `from` over `to`, which this program may still have open. Where the
+// system will not replace an open file (Windows), `let_go` closes this
+// program's own handles of `to` and the rename is tried again for a few
+// seconds, as another program or workstation may hold `to` for a moment
+// (opening it to find it locked). FileAccessError (kInUse) when one still
+// holds it then; the caller opens `to` again if it let go of it.
+void replace_file(FileSystem& files, const std::filesystem::path& from,
+                  const std::filesystem::path& to, const std::function<void()>& let_go = {});
 
 // Removes a file left over by a step that failed; a fault here would only
 // hide the one being reported, so it is not reported.

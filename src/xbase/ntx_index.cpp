@@ -873,7 +873,8 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool 
 
 std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std::string expression,
                                            std::string for_condition, bool unique, int key_decimals,
-                                           const KeyBatch& keys, FileSystem& files) {
+                                           const KeyBatch& keys, FileSystem& files,
+                                           const std::function<void()>& let_go_of_old) {
   const int key_size = keys.key_size();
   if (key_size < 1 || key_size > 256)
     throw XbaseError(ntx, "key size " + std::to_string(key_size) + " outside 1..256");
@@ -961,7 +962,7 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
     impl->file->write_at(0,
                          std::string_view(reinterpret_cast<const char*>(image.data()), image_size));
     impl->file->sync();
-    files.rename(temp, ntx);
+    replace_file(files, temp, ntx, let_go_of_old);
     impl->file->renamed_to(ntx);
   } catch (...) {
     impl->file.reset();

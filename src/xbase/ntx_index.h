@@ -54,11 +54,13 @@ class NtxIndex {
   // Builds a new index of `keys` (any order; equal keys in record number
   // order, and for a unique index only the lowest record number of each
   // key) into a temporary file renamed over `ntx`, and returns it opened
-  // writable.
+  // writable. `let_go_of_old` closes an open index of `ntx` where the
+  // system will not replace an open file (see replace_file).
   static std::unique_ptr<NtxIndex> create(const std::filesystem::path& ntx, std::string expression,
                                           std::string for_condition, bool unique, int key_decimals,
                                           const KeyBatch& keys,
-                                          FileSystem& files = default_file_system());
+                                          FileSystem& files = default_file_system(),
+                                          const std::function<void()>& let_go_of_old = {});
 
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "xbase/dbf_file.h"
 #include "xbase/dbt_file.h"
 #include "xbase/file_system.h"
@@ -35,7 +36,7 @@ fs::path with_extension(fs::path file, const char* extension) {
 
 // A temporary sibling of `file` that a rename can move into its place.
 fs::path temporary_for(const fs::path& file) {
-  return file.parent_path() / ("~" + ascii_lower(file.filename().string()));
+  return file.parent_path() / ("~" + ascii_lower(path_utf8(file.filename())));
 }
 
 // True when another program has `file` open: it holds the open-mode lock.
@@ -173,7 +174,7 @@ struct Table::OpenIndex {
 class IndexGuard {
  public:
   IndexGuard(Table::OpenIndex& index, bool shared, LockKind kind)
-      : lock_(shared ? index.lock_file.get() : nullptr, kLockBase, 1, kind) {
+      : lock_(shared ? index.lock_file.get() : nullptr, kIndexLockOffset, 1, kind) {
     if (shared) index.ntx->refresh();
   }
 
@@ -184,6 +185,7 @@ class IndexGuard {
 Table::Table() = default;
 
 Table::~Table() {
+  if (!dbf_) return;  // let go of for a replacement that failed
   try {
     commit();
   } catch (...) {
@@ -217,7 +219,7 @@ Table::OpenResult Table::open(const fs::path& dbf, Access access, FileSystem& fi
   OpenResult result{nullptr, OpenStatus::kOk, {}};
   auto fail = [&](OpenStatus status, std::string message) {
     result.status = status;
-    result.message = file.string() + ": " + std::move(message);
+    result.message = path_utf8(file) + ": " + std::move(message);
     return std::move(result);
   };
 
@@ -260,7 +262,7 @@ Table::OpenResult Table::open(const fs::path& dbf, Access access, FileSystem& fi
       std::error_code ec;
       if (!fs::exists(dbt, ec))
         return fail(OpenStatus::kDamaged,
-                    "its memo file " + dbt.filename().string() + " is missing");
+                    "its memo file " + path_utf8(dbt.filename()) + " is missing");
       table->dbt_ = DbtFile::open(dbt, read_only, files);
     }
     table->go_top();
@@ -287,9 +289,9 @@ void Table::create(const fs::path& dbf, const Structure& structure, FileSystem& 
     DbfFile::create(files, temp, structure)->sync();
     if (has_memo(structure)) {
       DbtFile::create(temp_dbt, files);
-      files.rename(temp_dbt, dbt);
+      replace_file(files, temp_dbt, dbt);
     }
-    files.rename(temp, file);
+    replace_file(files, temp, file);
   } catch (...) {
     remove_leftover(files, temp_dbt);
     remove_leftover(files, temp);
@@ -773,7 +775,7 @@ bool Table::append_locked() {
     append_blank();
     return true;
   }
-  if (!dbf_->file().try_lock(kLockBase, 1, LockKind::kWrite)) return false;
+  if (!dbf_->file().try_lock(kAppendLockOffset, 1, LockKind::kWrite)) return false;
   try {
     release_record_locks();
     const std::uint32_t recno = dbf_->read_record_count() + 1;
@@ -782,14 +784,14 @@ bool Table::append_locked() {
     dbf_->set_record_count(recno);
     dbf_->write_count();
     // Nobody can hold the lock of a record that did not exist.
-    if (dbf_->file().try_lock(kLockBase + recno, 1, LockKind::kWrite))
+    if (dbf_->file().try_lock(kRecordLockBase + recno, 1, LockKind::kWrite))
       record_locks_.push_back(recno);
     append_here(recno);
   } catch (...) {
-    unlock_range(kLockBase, 1);
+    unlock_range(kAppendLockOffset, 1);
     throw;
   }
-  unlock_range(kLockBase, 1);
+  unlock_range(kAppendLockOffset, 1);
   return true;
 }
 
@@ -829,21 +831,30 @@ void Table::pack() {
     // on disk that look sound but point at the wrong records; a missing
     // index is rebuilt by whoever opens the table next.
     remove_index_files();
-    files_->rename(temp, path_);
+    replace_file(*files_, temp, path_, [this] { dbf_.reset(); });
   } catch (...) {
     packed.reset();
     remove_leftover(*files_, temp);
+    if (!dbf_) reopen_after_failed_replace();
     restore_index_files();
     throw;
   }
   files_->sync_directory(path_.parent_path());
-  // The old file (and its lock) goes; the new one keeps its lock.
+  // The old file (and its lock) goes, if it was not let go of for the
+  // rename already; the new one keeps its lock.
   std::unique_ptr<File> file = packed->release();
   file->renamed_to(path_);
   cache_count_ = 0;
   dbf_ = DbfFile::adopt(std::move(file));
   rebuild_or_close_indexes();
   go_top();
+}
+
+void Table::reopen_after_failed_replace() {
+  std::unique_ptr<File> file = open_for_update(*files_, path_);
+  if (!file->try_lock(kOpenModeLockOffset, 1, LockKind::kWrite))
+    throw XbaseError(path_, "was taken by another program while it was being replaced");
+  dbf_ = DbfFile::adopt(std::move(file));
 }
 
 void Table::copy_undeleted(DbfFile& packed) const {
@@ -941,9 +952,9 @@ void Table::copy_to(const fs::path& dbf) const {
     const fs::path target_dbt = resolve_file_name(fs::path(target).replace_extension(".dbt"));
     const fs::path temp_dbt = temporary_for(target_dbt);
     copy_file(*files_, dbt_->path(), temp_dbt, dbt_->size());
-    files_->rename(temp_dbt, target_dbt);
+    replace_file(*files_, temp_dbt, target_dbt);
   }
-  files_->rename(temp, target);
+  replace_file(*files_, temp, target);
   files_->sync_directory(target.parent_path());
 }
 
@@ -1032,8 +1043,11 @@ void Table::restructure(const fs::path& dbf, const Structure& structure, FileSys
     fresh.table->commit();
     fresh.table->dbf_->sync();
     if (fresh.table->dbt_) fresh.table->dbt_->sync();
-    if (memo) files.rename(temp_dbt, dbt);
-    files.rename(temp, file);
+    // The old table is closed only where the system will not replace an
+    // open file; until then it keeps its lock.
+    const auto let_go_of_old = [&old] { old.table.reset(); };
+    if (memo) replace_file(files, temp_dbt, dbt, let_go_of_old);
+    replace_file(files, temp, file, let_go_of_old);
   } catch (...) {
     remove_leftover(files, temp);
     if (memo) remove_leftover(files, temp_dbt);
@@ -1152,9 +1166,22 @@ void Table::rebuild_indexes() {
     const bool unique = index.ntx->unique();
     const int key_decimals = index.ntx->key_decimals();
     // The old one stays until the new one is there: a table never holds an
-    // index that is not open.
-    index.ntx = NtxIndex::create(index.path, std::move(expression), std::move(condition), unique,
-                                 key_decimals, keys[i], *files_);
+    // index that is not open. Where the system will not replace an open
+    // file, the old one is closed just before the new one takes its name;
+    // should that still fail, the table goes on without the index.
+    try {
+      index.ntx = NtxIndex::create(index.path, std::move(expression), std::move(condition), unique,
+                                   key_decimals, keys[i], *files_, [&index] {
+                                     index.lock_file.reset();
+                                     index.ntx.reset();
+                                   });
+    } catch (...) {
+      if (!index.ntx) {
+        indexes_.erase(indexes_.begin() + static_cast<long>(i));
+        order_ = 0;
+      }
+      throw;
+    }
   }
 }
 
@@ -1189,7 +1216,7 @@ void Table::unlock_range(std::uint64_t start, std::uint64_t length) {
 }
 
 void Table::release_record_locks() {
-  for (std::uint32_t r : record_locks_) unlock_range(kLockBase + r, 1);
+  for (std::uint32_t r : record_locks_) unlock_range(kRecordLockBase + r, 1);
   record_locks_.clear();
 }
 
@@ -1199,7 +1226,7 @@ bool Table::lock_record() {
   if (access_ == Access::kExclusive || file_locked_) return true;
   if (record_locks_.size() == 1 && record_locks_[0] == recno_) return true;
   release_record_locks();
-  if (!dbf_->file().try_lock(kLockBase + recno_, 1, LockKind::kWrite)) return false;
+  if (!dbf_->file().try_lock(kRecordLockBase + recno_, 1, LockKind::kWrite)) return false;
   record_locks_.push_back(recno_);
   load(recno_);  // what the last holder wrote
   return true;
@@ -1209,7 +1236,7 @@ bool Table::lock_file() {
   flush_record();
   if (access_ == Access::kExclusive || file_locked_) return true;
   release_record_locks();
-  if (!dbf_->file().try_lock(kLockBase, kFileLockLength, LockKind::kWrite)) return false;
+  if (!dbf_->file().try_lock(kFileLockOffset, kFileLockLength, LockKind::kWrite)) return false;
   file_locked_ = true;
   if (!eof_) load(recno_);
   return true;
@@ -1219,7 +1246,7 @@ void Table::unlock() {
   commit();
   if (access_ == Access::kExclusive) return;
   if (file_locked_) {
-    unlock_range(kLockBase, kFileLockLength);
+    unlock_range(kFileLockOffset, kFileLockLength);
     file_locked_ = false;
     record_locks_.clear();
   }

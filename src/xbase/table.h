@@ -20,6 +20,7 @@
 #include "core/date.h"
 #include "core/decimal.h"
 #include "core/file_names.h"
+#include "core/utf8_path.h"
 #include "xbase/error.h"
 #include "xbase/file_system.h"
 #include "xbase/key_expr.h"
@@ -83,7 +84,7 @@ class Table : public RecordSource {
   const std::filesystem::path& path() const { return path_; }
   // The file name without its extension: the alias other programs give the
   // table, and may write in its key expressions (`VEVO->VSZKOD`).
-  std::string alias() const { return path_.stem().string(); }
+  std::string alias() const { return path_utf8(path_.stem()); }
   const Structure& structure() const;
   Access access() const { return access_; }
 
@@ -140,7 +141,11 @@ class Table : public RecordSource {
   // remaining records to a new file renamed into place; both rebuild the
   // open indexes and leave the table at the top. A pack that fails leaves
   // the table as it was; one interrupted after its rename leaves the open
-  // indexes missing rather than pointing at the old record numbers.
+  // indexes missing rather than pointing at the old record numbers. Where
+  // the system will not replace an open file, the table's own file is closed
+  // for the rename and opened again; when another program takes it in that
+  // moment the table is left closed and XbaseError says so: nothing but
+  // closing it is left to do then.
   void pack();
   void zap();
   void copy_structure_to(const std::filesystem::path& dbf) const;
@@ -198,6 +203,9 @@ class Table : public RecordSource {
   void append_here(std::uint32_t recno);
   void append_records(const Table& source, bool share_memo_blocks);
   void copy_undeleted(DbfFile& packed) const;
+  // Opens the table's file again, exclusively, after it was closed for a
+  // replacement that then failed.
+  void reopen_after_failed_replace();
   void remove_index_files();
   void restore_index_files() noexcept;
   void rebuild_or_close_indexes();

@@ -1,6 +1,7 @@
 #include "xbase/work_areas.h"
 
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace dz::xbase {
 
@@ -31,7 +32,7 @@ Table* WorkAreas::current_table() {
 int WorkAreas::use(int area, std::unique_ptr<Table> table, std::string alias) {
   if (area == 0) area = free_area();
   if (!valid(area)) throw std::out_of_range("no free work area");
-  if (alias.empty() && table) alias = table->path().stem().string();
+  if (alias.empty() && table) alias = path_utf8(table->path().stem());
   close(area);
   areas_[area].table = std::move(table);
   areas_[area].alias = areas_[area].table ? upper(alias) : std::string();

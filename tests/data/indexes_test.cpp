@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string_view>
 
 #include "core/cp852.h"
+#include "core/file_names.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/catalogue.h"
 #include "data_fixture.h"
 #include "xbase/ntx_index.h"
@@ -94,7 +97,10 @@ TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
        [&](xbase::Table& t) {
          t.create_index(dir / "vevo2.ntx", "vszkod");
          t.close_indexes();
-         fs::rename(dir / "vevo2.ntx", dir / "VEVO2.NTX");
+         // Through another name: Wine renames no file to its own name in
+         // other letters.
+         fs::rename(dir / "vevo2.ntx", dir / "other.ntx");
+         fs::rename(dir / "other.ntx", dir / "VEVO2.NTX");
        }},
   };
   for (const auto& c : cases) {
@@ -107,7 +113,12 @@ TEST_F(Indexes, UntrustedIndexesAreRebuilt) {
     ASSERT_EQ(t->index_count(), 2u);
     EXPECT_TRUE(index_matches(dir / "vevo2.ntx", def.indexes[1], *t));
     EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3"}));
-    EXPECT_FALSE(fs::exists(dir / "VEVO2.NTX") && fs::exists(dir / "vevo2.ntx"));
+    // One file of that name, whatever the case of its letters.
+    EXPECT_EQ(std::count_if(fs::directory_iterator(dir.path()), fs::directory_iterator(),
+                            [](const fs::directory_entry& e) {
+                              return file_name_lower(path_utf8(e.path().filename())) == "vevo2.ntx";
+                            }),
+              1);
   }
 }
 

@@ -1,15 +1,12 @@
 #include "data/struk.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include "core/cp852.h"
 #include "core/text.h"
 #include "data/catalogue.h"
 #include "data_fixture.h"
+#include "support/other_workstation.h"
 
 namespace dz::data {
 namespace {
@@ -82,9 +79,11 @@ TEST_F(Struk, ConvertsByFieldName) {
 // Tables brought from other systems have upper-case names; the converted
 // table keeps the name instead of appearing beside it in lower case.
 TEST_F(Struk, UpperCaseFileKeepsItsName) {
-  make_table(dir / "bfoceg.dbf", without(table_spec("bfoceg").structure, "CCW"),
+  // Made under another name: Wine renames no file to its own name in other
+  // letters.
+  make_table(dir / "other.dbf", without(table_spec("bfoceg").structure, "CCW"),
              {{{"CEGNEV", std::string("Velorin Kft")}}});
-  fs::rename(dir / "bfoceg.dbf", dir / "BFOCEG.DBF");
+  fs::rename(dir / "other.dbf", dir / "BFOCEG.DBF");
   ASSERT_TRUE(open("bfoceg"));
   EXPECT_EQ(table().structure(), table_spec("bfoceg").structure);
   EXPECT_EQ(table().record_count(), 1u);
@@ -226,6 +225,8 @@ TEST_F(Struk, TableLeftAsItsBackupIsPutBack) {
 // A run killed at any step of a conversion leaves a table that the next run
 // reads whole, in the wanted structure.
 TEST_F(Struk, KilledAtEveryStepLosesNothing) {
+  if (!dz::testing::kCanDieAtOnce)
+    GTEST_SKIP() << "a run killed halfway needs a process of its own";
   constexpr int kRecords = 40;
   const Structure old = without(table_spec("divavo").structure, "ESZARMI");
   for (ConversionStep at :
@@ -249,18 +250,15 @@ TEST_F(Struk, KilledAtEveryStepLosesNothing) {
     }
     const auto memo_of = [](int r) { return memo_text(r % 2 == 1 ? r + 100 : r); };
 
-    const pid_t child = ::fork();
-    if (child == 0) {
+    dz::testing::OtherWorkstation run([&] {
       set_conversion_probe([at](ConversionStep step) {
-        if (step == at) std::raise(SIGKILL);
+        if (step == at) dz::testing::die_at_once();
       });
       TestSession ts(d.path());
       open_checked(ts.session, d.path(), "divavo", 1);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step not reached";
+      return 0;
+    });
+    ASSERT_TRUE(run.killed()) << "step not reached";
 
     TestSession ts(d.path());
     ASSERT_TRUE(open_checked(ts.session, d.path(), "divavo", 1));

@@ -2,13 +2,12 @@
 // directory, removed with everything in it at the end.
 #pragma once
 
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "core/unique_directory.h"
 
 namespace dz::testing {
 
@@ -17,10 +16,8 @@ class TempDir {
   // `prefix` starts the directory's name, so a left-over one tells which
   // tests made it.
   explicit TempDir(std::string_view prefix = "durezezi") {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = std::filesystem::canonical(pattern);
+    path_ = std::filesystem::canonical(
+        make_unique_directory(std::filesystem::temp_directory_path(), prefix));
   }
   ~TempDir() {
     std::error_code ec;

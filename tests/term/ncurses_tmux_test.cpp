@@ -8,15 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "demo_checks.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dz::testing::have_tmux;
-using dz::testing::TempDir;
-using dz::testing::Tmux;
+using namespace dz::testing;
 
 fs::path demo_binary() {
   if (const char* bin = std::getenv("DUREZEZI_BIN")) return fs::path(bin) / "term_demo";
@@ -32,39 +31,22 @@ TEST(NcursesTmuxTest, AccentsFramesAndKeysSurviveARealTerminal) {
   t.tmux(
       "new-session -d -s dz -x 90 -y 27 \"env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +
       demo.string() + "'\"");
-  ASSERT_TRUE(t.wait_for("Árvíztűrő tükörfúrógép ŐŰ őű")) << t.screen();
-  const std::string s = t.screen();
-  EXPECT_NE(s.find("╔══"), std::string::npos) << s;
-  EXPECT_NE(s.find("┌───"), std::string::npos) << s;
-  EXPECT_NE(s.find("► ◄ ↑ ↓ ▲ ▼ ···"), std::string::npos) << s;
-  // 16 colours: yellow (bright brown) on blue, bright white on red.
-  const std::string colored = t.tmux("capture-pane -p -e -t dz");
-  for (const char* sgr : {"93m", "44m", "97m", "41m"})
-    EXPECT_NE(colored.find(sgr), std::string::npos) << sgr << "\n" << colored;
-
-  t.tmux("send-keys -t dz -l 'éőű'");
-  EXPECT_TRUE(t.wait_for("éőű")) << t.screen();
-  struct Case {
-    const char* send;
-    const char* shown;
-  } cases[] = {{"F2", "key: F2"},
-               {"M-c", "key: Alt-C"},
-               {"M-v", "key: Alt-V"},
-               {"C-t", "key: Ctrl-T"},
-               {"C-y", "key: Ctrl-Y"},
-               {"PageDown", "key: PgDn"},
-               {"Home", "key: Home"},
-               {"DC", "key: Del"},
-               {"Enter", "key: Enter"},
-               {"Escape", "key: Esc"},
-               {"BSpace", "key: Backspace"},
-               {"C-NPage", "key: Ctrl-PgDn"},
-               {"Up", "key: Up"},
-               {"IC", "key: Ins"}};
-  for (const auto& c : cases) {
-    t.tmux(std::string("send-keys -t dz ") + c.send);
-    EXPECT_TRUE(t.wait_for(c.shown)) << c.send << "\n" << t.screen();
-  }
+  expect_demo_screen(t);
+  if (HasFatalFailure()) return;
+  expect_keys(t, {kF2,
+                  kAltC,
+                  kAltV,
+                  kCtrlT,
+                  kCtrlY,
+                  kPgDn,
+                  {"Home", "key: Home"},
+                  kDel,
+                  kEnter,
+                  kEsc,
+                  kBackspace,
+                  kCtrlPgDn,
+                  kUp,
+                  kIns});
   // Mouse reports as the terminal sends them (SGR: press, release): button 1
   // at column 5, row 3, counted from 1.
   const std::string click = "1b 5b 3c 30 3b 35 3b 33 4d 1b 5b 3c 30 3b 35 3b 33 6d ";

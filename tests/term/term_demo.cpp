@@ -6,14 +6,14 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "term/console.h"
-#include "term/ncurses_backend.h"
+#include "term/system_backend.h"
 
 using namespace dz;
 using namespace dz::term;
 
 int main() {
-  NcursesBackend backend;
-  Console console(backend, 25, 80);
+  const auto backend = make_system_backend();
+  Console console(*backend, 25, 80);
   Screen& s = console.screen();
   s.set_color("w/b,n/g");
   s.clear_all();

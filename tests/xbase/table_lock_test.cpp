@@ -1,11 +1,10 @@
 // Opens and locks exclude each other between processes (as between two
 // workstations) and between two opens in one process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 
+#include "support/other_workstation.h"
 #include "table_test_support.h"
 #include "xbase/ntx_index.h"
 
@@ -13,24 +12,6 @@ namespace dz::xbase {
 namespace {
 
 using namespace table_testing;
-
-// Runs `body` in a child process and returns its result (0..255); -1 when
-// the child failed otherwise.
-int in_child(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int code = 254;
-    try {
-      code = body();
-    } catch (...) {
-      code = 253;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 class LockTest : public ::testing::Test {
  protected:
@@ -42,12 +23,13 @@ class LockTest : public ::testing::Test {
 
   // What another workstation gets: the open status, as a number.
   int other_open(Access access) {
-    return in_child([&] { return static_cast<int>(Table::open(dir / "t", access).status); });
+    return in_other_workstation(
+        [&] { return static_cast<int>(Table::open(dir / "t", access).status); });
   }
 
   // Another workstation's record lock on `recno`: 1 granted, 0 refused.
   int other_lock(std::uint32_t recno) {
-    return in_child([&] {
+    return in_other_workstation([&] {
       auto t = Table::open(dir / "t", Access::kShared).table;
       if (!t) return 9;
       t->go_to(recno);
@@ -102,7 +84,7 @@ TEST_F(LockTest, FileLockCoversRecordsAndAppends) {
   auto mine = open_or_fail(dir / "t", Access::kShared);
   ASSERT_TRUE(mine->lock_file());
   EXPECT_EQ(other_lock(3), 0);
-  EXPECT_EQ(in_child([&] {
+  EXPECT_EQ(in_other_workstation([&] {
               auto t = Table::open(dir / "t", Access::kShared).table;
               return t && t->append_locked() ? 1 : 0;
             }),
@@ -126,7 +108,7 @@ TEST_F(LockTest, AppendsHoldTheNewRecord) {
   mine->put("NAME", std::string("mine"));
   EXPECT_EQ(other_lock(4), 0);
   // Another workstation appends after it, at the same time.
-  EXPECT_EQ(in_child([&] {
+  EXPECT_EQ(in_other_workstation([&] {
               auto t = Table::open(dir / "t", Access::kShared).table;
               if (!t || !t->append_locked()) return 0;
               t->put("NAME", std::string("them"));
@@ -181,12 +163,9 @@ TEST_F(LockTest, SharedIndexesFollowEachOthersChanges) {
     }
     return 0;
   };
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(append_many('c'));
+  OtherWorkstation other([&] { return append_many('c'); });
   append_many('p');
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(other.wait(), 0);
   a.reset();
   b.reset();
 

@@ -1,11 +1,11 @@
 // The table's operations: navigation, fields, memo, indexes kept up to date,
 // pack, zap, copies, append from another structure, work areas.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "core/cp852.h"
+#include "support/file_identity.h"
 #include "table_test_support.h"
 #include "xbase/ntx_index.h"
 #include "xbase/work_areas.h"
@@ -299,17 +299,14 @@ TEST_F(TableTest, PackKeepsTheLiveRecordsAndTheirMemos) {
   t->mark_deleted();
   t->go_to(4);
   t->mark_deleted();
-  struct stat before;
-  ASSERT_EQ(::stat((dir / "people.dbf").c_str(), &before), 0);
+  const auto before = file_identity(dir / "people.dbf");
   t->pack();
   EXPECT_EQ(t->record_count(), 2u);
   EXPECT_EQ(names(*t), (std::vector<std::string>{"b", "d"}));
   t->go_top();
   EXPECT_EQ(t->memo(4), "memo of b");
   EXPECT_EQ(t->recno(), 2u);
-  struct stat after;
-  ASSERT_EQ(::stat((dir / "people.dbf").c_str(), &after), 0);
-  EXPECT_NE(before.st_ino, after.st_ino);  // a new file took the name
+  EXPECT_NE(before, file_identity(dir / "people.dbf"));  // a new file took the name
   EXPECT_TRUE(t->index(1)->check(2).empty());
   // The new file is still held exclusively.
   EXPECT_EQ(Table::open(dir / "people", Access::kShared).status, OpenStatus::kInUse);

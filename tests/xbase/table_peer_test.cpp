@@ -17,7 +17,7 @@ class PeerTest : public ::testing::Test {
     if (python.empty()) GTEST_SKIP() << "python3 with the dbf module is not installed";
   }
   std::vector<std::string> peer_dump(const fs::path& table) {
-    const PeerResult r = run_peer(python, "dump '" + table.string() + "'");
+    const PeerResult r = run_peer(python, {"dump", path_utf8(table)});
     EXPECT_EQ(r.status, 0) << r.output;
     return split_lines(r.output);
   }
@@ -68,8 +68,8 @@ TEST_F(PeerTest, WeReadAndExtendWhatItWrites) {
                       ["Alma", "", "20000101", null, "x"]],
           "deleted": [1]})";
   write_bytes(dir / "plan.json", plan);
-  const PeerResult written = run_peer(python, "write '" + (dir / "theirs.dbf").string() + "' '" +
-                                                  (dir / "plan.json").string() + "'");
+  const PeerResult written =
+      run_peer(python, {"write", path_utf8(dir / "theirs.dbf"), path_utf8(dir / "plan.json")});
   ASSERT_EQ(written.status, 0) << written.output;
 
   auto t = open_or_fail(dir / "theirs");

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/process.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -115,8 +115,11 @@ inline std::vector<std::string> split_lines(const std::string& text) {
 // The python interpreter that has the dbf module, or empty.
 inline std::string peer_python() {
   for (const char* candidate : {"python3", "/usr/bin/python3"}) {
-    const std::string command = std::string(candidate) + " -c 'import dbf' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) return candidate;
+    ProcessOptions options;
+    options.program = candidate;
+    options.args = {"-c", "import dbf"};
+    options.capture_output = true;
+    if (run_process(options).ok()) return candidate;
   }
   return {};
 }
@@ -126,19 +129,18 @@ struct PeerResult {
   std::string output;
 };
 
-// Runs tests/xbase/dbf_peer.py with `arguments` (already quoted).
-inline PeerResult run_peer(const std::string& python, const std::string& arguments) {
-  const fs::path script = fs::path(__FILE__).parent_path() / "dbf_peer.py";
-  const std::string command =
-      "PYTHONIOENCODING=utf-8 " + python + " '" + script.string() + "' " + arguments + " 2>&1";
+// Runs tests/xbase/dbf_peer.py with `arguments`.
+inline PeerResult run_peer(const std::string& python, const std::vector<std::string>& arguments) {
+  ProcessOptions options;
+  options.program = python;
+  options.args = {path_utf8(fs::path(__FILE__).parent_path() / "dbf_peer.py")};
+  options.args.insert(options.args.end(), arguments.begin(), arguments.end());
+  options.env = {{"PYTHONIOENCODING", "utf-8"}};
+  options.capture_output = true;
+  const ProcessResult done = run_process(options);
   PeerResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = done.output;
+  result.status = done.status == ProcessResult::Status::kExited ? done.code : -1;
   return result;
 }
 

@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/hungord.h"
 #include "xbase/error.h"
 #include "xbase/key_expr.h"
@@ -95,17 +97,18 @@ struct Args {
   }
 };
 
-Args parse(int argc, char** argv, const std::vector<std::string>& flags,
+// `args` are the arguments after the program's name, the command first.
+Args parse(const std::vector<std::string>& args, const std::vector<std::string>& flags,
            const std::vector<std::string>& valued) {
   Args a;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg.rfind("--", 0) == 0) {
       if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
         a.options[arg] = "";
       } else if (std::find(valued.begin(), valued.end(), arg) != valued.end()) {
-        if (i + 1 >= argc) throw UsageError(arg + " needs a value");
-        a.options[arg] = argv[++i];
+        if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+        a.options[arg] = args[++i];
       } else {
         throw UsageError("unknown option " + arg);
       }
@@ -130,7 +133,7 @@ std::string from_utf8(const std::string& text) {
 }
 
 std::unique_ptr<Table> open_table(const std::string& name, Access access) {
-  auto result = Table::open(name, access);
+  auto result = Table::open(utf8_path(name), access);
   if (result.status != OpenStatus::kOk) throw FileError(result.message);
   return std::move(result.table);
 }
@@ -188,7 +191,7 @@ std::string header_line(const Table& t) {
 int cmd_struct(const Args& a) {
   require_count(a, 1, 1);
   auto t = open_table(a.positional[0], Access::kShared);
-  std::printf("%s: %u records, %zu fields\n", t->path().filename().string().c_str(),
+  std::printf("%s: %u records, %zu fields\n", path_utf8(t->path().filename()).c_str(),
               t->record_count(), t->structure().size());
   int n = 0;
   for (const FieldDef& f : t->structure())
@@ -217,7 +220,7 @@ int cmd_dump(const Args& a) {
 int cmd_seek(const Args& a) {
   require_count(a, 3, 3);
   auto t = open_table(a.positional[0], Access::kShared);
-  t->open_index(a.positional[1]);
+  t->open_index(utf8_path(a.positional[1]));
   t->set_order(1);
   if (!t->seek(from_utf8(a.positional[2]))) {
     std::cout << "not found: " << a.positional[2] << '\n';
@@ -295,8 +298,8 @@ int cmd_check(const Args& a) {
   auto t = open_table(a.positional[0], Access::kShared);
   int status = kOk;
   for (std::size_t i = 1; i < a.positional.size(); ++i) {
-    const std::string name = fs::path(a.positional[i]).filename().string();
-    const auto faults = check_index(*t, a.positional[i]);
+    const std::string name = path_utf8(utf8_path(a.positional[i]).filename());
+    const auto faults = check_index(*t, utf8_path(a.positional[i]));
     if (faults.empty()) {
       std::cout << name << ": sound\n";
       continue;
@@ -318,8 +321,8 @@ int cmd_index(const Args& a) {
   } catch (const std::invalid_argument& e) {
     throw UsageError(cp852_to_utf8(e.what()));
   }
-  t->create_index(a.positional[1], expression, condition, a.flag("--unique"));
-  std::cout << fs::path(a.positional[1]).filename().string() << ": " << t->index(1)->size()
+  t->create_index(utf8_path(a.positional[1]), expression, condition, a.flag("--unique"));
+  std::cout << path_utf8(utf8_path(a.positional[1]).filename()) << ": " << t->index(1)->size()
             << " keys\n";
   return kOk;
 }
@@ -327,10 +330,10 @@ int cmd_index(const Args& a) {
 int cmd_pack(const Args& a) {
   require_count(a, 1, 1000);
   auto t = open_table(a.positional[0], Access::kExclusive);
-  for (std::size_t i = 1; i < a.positional.size(); ++i) t->open_index(a.positional[i]);
+  for (std::size_t i = 1; i < a.positional.size(); ++i) t->open_index(utf8_path(a.positional[i]));
   const std::uint32_t before = t->record_count();
   t->pack();
-  std::cout << t->path().filename().string() << ": " << t->record_count() << " records, "
+  std::cout << path_utf8(t->path().filename()) << ": " << t->record_count() << " records, "
             << before - t->record_count() << " removed\n";
   return kOk;
 }
@@ -338,19 +341,20 @@ int cmd_pack(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string command = argc > 1 ? argv[1] : "";
+  const std::vector<std::string> args = dz::utf8_arguments(argc, argv);
+  const std::string command = args.empty() ? "" : args.front();
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kHelp;
     return kOk;
   }
   dz::data::register_key_functions();
   try {
-    if (command == "struct") return cmd_struct(parse(argc, argv, {}, {}));
-    if (command == "dump") return cmd_dump(parse(argc, argv, {"--deleted", "--csv"}, {"--order"}));
-    if (command == "seek") return cmd_seek(parse(argc, argv, {}, {}));
-    if (command == "check") return cmd_check(parse(argc, argv, {}, {}));
-    if (command == "index") return cmd_index(parse(argc, argv, {"--unique"}, {"--for"}));
-    if (command == "pack") return cmd_pack(parse(argc, argv, {}, {}));
+    if (command == "struct") return cmd_struct(parse(args, {}, {}));
+    if (command == "dump") return cmd_dump(parse(args, {"--deleted", "--csv"}, {"--order"}));
+    if (command == "seek") return cmd_seek(parse(args, {}, {}));
+    if (command == "check") return cmd_check(parse(args, {}, {}));
+    if (command == "index") return cmd_index(parse(args, {"--unique"}, {"--for"}));
+    if (command == "pack") return cmd_pack(parse(args, {}, {}));
     throw UsageError(command.empty() ? "no command given" : "unknown command " + command);
   } catch (const UsageError& e) {
     std::cerr << "dbtool: " << e.what() << "\n(dbtool --help lists the commands)\n";

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/process.h"
+#include "core/unique_directory.h"
 #include "layout.h"
 #include "pdf.h"
 
@@ -240,13 +242,7 @@ void run_print_command(const std::string& command, Duplex duplex, const fs::path
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kpw-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error(std::string("cannot make a temporary folder: ") +
-                               std::strerror(errno));
-    path_ = pattern;
-  }
+  TempDir() { path_ = make_unique_directory(fs::temp_directory_path(), "kpw"); }
   ~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
@@ -290,7 +286,7 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   try {
-    return dz::kpw::run(std::vector<std::string>(argv + 1, argv + argc));
+    return dz::kpw::run(dz::utf8_arguments(argc, argv));
   } catch (const dz::kpw::UsageError& e) {
     std::cerr << "kpw: " << e.what() << "\n" << dz::kpw::kUsage;
     return dz::kpw::kWrongUse;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_line.h"
+#include "core/process.h"
 #include "core/text.h"
 #include "setup/archive_commands.h"
 #include "setup/setup.h"
@@ -113,9 +115,7 @@ std::string cp852(std::string_view utf8, const char* what) {
 
 // The folder of this program, where the build puts the other programs too.
 fs::path own_folder(const char* argv0) {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return self.parent_path();
+  if (fs::path self = dz::own_program_directory(); !self.empty()) return self;
   return fs::absolute(argv0).parent_path();
 }
 
@@ -329,7 +329,8 @@ int main(int argc, char** argv) {
   bool help = false;
   dz::setup::Options options;
   std::optional<WorkstationCommand> workstation_command;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = dz::utf8_arguments(argc, argv);
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   if (const std::optional<int> status = dz::setup::run_archive_command(args)) return *status;
   try {
     workstation_command = parse_workstation_command(args);

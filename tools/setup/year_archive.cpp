@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "core/local_time.h"
 #include "core/text.h"
 #include "session/crash_marker.h"
 #include "session/paths.h"
@@ -109,8 +110,7 @@ struct Moment {
 
 Moment now() {
   const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = local_time(t);
   char time[9], stamp[16];
   std::strftime(time, sizeof time, "%H:%M:%S", &local);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs and their tests with MinGW-w64, on a
+# fresh Debian machine, in one command:
+#
+#   ./scripts/build-windows.sh
+#
+# Everything lands in build-windows/: the programs and tests in
+# build-windows/bin/, the third-party libraries built for Windows (static,
+# without debug information) under build-windows/third-party/, built once
+# and kept there. Nothing is cached outside the checkout. Each stage says
+# how long it took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=build-windows
+third=$out/third-party
+prefix=$PWD/$third/prefix
+host=x86_64-w64-mingw32
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+
+stage() {
+  local name=$1
+  shift
+  local start=$SECONDS
+  "$@"
+  echo "== stage $name: $((SECONDS - start)) s"
+}
+
+install_toolchain() {
+  local packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine libz-mingw-w64-dev
+                  cmake ninja-build dpkg-dev make)
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# GoogleTest from the sources Debian's googletest package installs.
+build_googletest() {
+  [ -f "$prefix/lib/libgtest.a" ] && return 0
+  cmake -S /usr/src/googletest -B "$third/googletest" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$third/googletest" -j "$jobs"
+  cmake --install "$third/googletest" >/dev/null
+}
+
+# The program itself: its libraries, the programs and the tests of the
+# folders that build for Windows.
+build_program() {
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    export CCACHE_DIR=${CCACHE_DIR:-$PWD/$out/.ccache}
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
+    -DDUREZEZI_BENCH=OFF \
+    -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
+    "-DDUREZEZI_FOLDERS=core;xbase;data;term;ui" "-DDUREZEZI_TOOLS=dbtool" \
+    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui" >/dev/null
+  cmake --build "$out" -j "$jobs"
+}
+
+total=$SECONDS
+stage toolchain install_toolchain
+stage googletest build_googletest
+stage program build_program
+echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"

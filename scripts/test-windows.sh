@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine: the cross-built tests of core,
+# xbase, data, term and ui, then the Windows console in a terminal (tmux) and
+# the Windows dbtool beside this machine's engine, driven by the Linux
+# build's tests (build/, as scripts/test.sh leaves it).
+#
+#   ./scripts/test-windows.sh      # builds first (scripts/build-windows.sh)
+#
+# Wine runs in a throwaway prefix, quietly; its loader is taken from Wine's
+# library folder, where Debian's wine64 package puts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/build-windows.sh
+
+bin=$PWD/build-windows/bin
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+prefix=$(mktemp -d)
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export DUREZEZI_SHARED=${DUREZEZI_SHARED:-$PWD/../shared} DUREZEZI_BIN=$bin
+
+start=$SECONDS
+"$wine" wineboot --init >/dev/null 2>&1
+echo "== wine prefix: $((SECONDS - start)) s"
+
+failed=()
+for test in test_core test_xbase test_data test_term test_ui; do
+  start=$SECONDS
+  if "$wine" "$bin/$test.exe" --gtest_brief=1; then
+    echo "== $test: passed in $((SECONDS - start)) s"
+  else
+    echo "== $test: FAILED"
+    failed+=("$test")
+  fi
+done
+
+# The Windows programs beside this machine's: the Linux build's tests drive
+# the Windows console under Wine in tmux, and the Windows dbtool on tables
+# that a Linux program holds.
+if [ -d build ]; then
+  cmake --build build --target test_term test_tools
+  for test in test_term test_tools; do
+    if DUREZEZI_WINDOWS_BIN=$bin "build/bin/$test" --gtest_filter='Wine*' --gtest_brief=1; then
+      echo "== $test under Wine: passed"
+    else
+      failed+=("$test under Wine")
+    fi
+  done
+else
+  echo "No Linux build in build/: the console scenarios under Wine are left out."
+fi
+
+if ((${#failed[@]})); then
+  echo "Failed under Wine: ${failed[*]}"
+  exit 1
+fi
+echo "Every Windows test passed under Wine."

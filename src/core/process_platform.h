@@ -1,0 +1,23 @@
+// What run_process (process.cpp) asks of the system: one file per system,
+// process_posix.cpp and process_win32.cpp.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/process.h"
+
+namespace dz {
+
+// A talkative program must not fill the memory: the end of its output is
+// where the reason of a failure is.
+inline constexpr std::size_t kMaxProcessOutput = 64 * 1024;
+
+// Starts the program and waits for it; with `capture` its standard input is
+// empty and its output lands in the result.
+ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture);
+
+// The system's words for the error that kept a program from starting.
+std::string not_started_text(int code);
+
+}  // namespace dz

@@ -1,0 +1,34 @@
+// The Windows build's programs under Wine, for the tests that drive them
+// from this machine (scripts/test-windows.sh sets the variables).
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dz::testing {
+
+// The words that start `program` (an .exe of DUREZEZI_WINDOWS_BIN) under
+// Wine in the Wine prefix of the environment; nullopt when there is no
+// Windows build or no Wine to run it. Debian's wine64 keeps its loader in
+// Wine's library folder.
+inline std::optional<std::vector<std::string>> wine_argv(const std::string& program) {
+  const char* bin = std::getenv("DUREZEZI_WINDOWS_BIN");
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (bin == nullptr || *bin == '\0' || prefix == nullptr || *prefix == '\0') return std::nullopt;
+  const std::filesystem::path exe = std::filesystem::path(bin) / (program + ".exe");
+  const std::filesystem::path wine = "/usr/lib/wine/wine64";
+  if (!std::filesystem::exists(exe) || !std::filesystem::exists(wine)) return std::nullopt;
+  return std::vector<std::string>{wine.string(), exe.string()};
+}
+
+// The same as a shell command, quietly (for tmux).
+inline std::optional<std::string> wine_command(const std::string& program) {
+  const auto argv = wine_argv(program);
+  if (!argv) return std::nullopt;
+  return "env WINEDEBUG=-all '" + (*argv)[0] + "' '" + (*argv)[1] + "'";
+}
+
+}  // namespace dz::testing
