@@ -14,6 +14,11 @@
 //                          64 KiB buffered read loop, touching each byte
 //   AppendWithTwoIndexes   a million records appended one by one into a new
 //                          table, two indexes kept up to date
+//   WriteOneRecord         one record of a small table opened exclusively
+//                          changed and written back, as a form saves it;
+//                          locked:1 takes the record's lock before and lets
+//                          it go after, as every write of the program does,
+//                          locked:0 (the baseline) writes without it
 //
 // The scanned table is generated once per run into a temporary directory.
 #include <benchmark/benchmark.h>
@@ -272,5 +277,31 @@ BENCHMARK(AppendWithTwoIndexes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+void WriteOneRecord(benchmark::State& state) {
+  const bool locked = state.range(0) != 0;
+  constexpr std::uint32_t kSmall = 1000;
+  std::string pattern = (fs::temp_directory_path() / "dz-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) std::abort();
+  const fs::path dir = pattern;
+  Table::create(dir / "t.dbf", {{"NAME", FieldType::kCharacter, 20}});
+  {
+    auto t = std::move(Table::open(dir / "t.dbf", Access::kExclusive).table);
+    for (std::uint32_t r = 0; r < kSmall; ++r) t->append_blank();
+    std::uint32_t r = 0;
+    for (auto _ : state) {
+      t->go_to(1 + r++ % kSmall);
+      if (locked && !t->lock_record()) state.SkipWithError("the record lock was refused");
+      t->put(0, std::string("N") + std::to_string(r));
+      if (locked)
+        t->unlock();
+      else
+        t->commit();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(WriteOneRecord)->ArgName("locked")->Arg(0)->Arg(1);
 
 }  // namespace

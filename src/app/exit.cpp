@@ -13,13 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The run log's last record gets the end of this run.
+// A start turned away from the year reads the log for a moment, to name
+// this session: the exit waits that out.
+constexpr int kRunLogAttempts = 5;
+
+// The run log's record of this session gets the end of the run; records
+// after it are other runs'.
 void complete_run_log(Session& s) {
+  if (s.run_log_record == 0) return;
   data::DataSession& d = s.data;
   d.areas.select(d.areas.free_area());
-  if (!data::NETUSE(d, s.paths.year / "log", "log", false, 1)) return;
+  if (!data::NETUSE(d, s.paths.year / "log", "log", false, kRunLogAttempts)) return;
   xbase::Table& log = *d.areas.current_table();
-  log.go_bottom();
+  log.go_to(s.run_log_record);
   if (!log.eof()) {
     log.put("EDATE", xbase::Value(Date::today()));
     log.put("ETIME", xbase::Value(clock_time()));

@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "  YEAR   the business year, e.g. 2026\n"
     "Start it in the year's directory of the installation, ROOT/DIVAVO/<company>/<year>,\n"
     "or anywhere with DUREZEZI_ROOT set to the installation's root.\n"
-    "Exit status: 0 after the normal exit, 1 after an error, 2 when started wrongly.\n";
+    "Exit status: 0 after the normal exit, 1 after an error, 2 when started wrongly,\n"
+    "3 when the year is open at another workstation (or in another program).\n";
 
 constexpr int kStartedWrongly = 2;
 

@@ -26,7 +26,14 @@ int run_program(term::Console& console, const std::vector<std::string>& args,
   try {
     try {
       CallLevel level("DIVAVO");
-      if (start_up(session, args, options) == StartResult::kEnded) return 0;
+      switch (start_up(session, args, options)) {
+        case StartResult::kEnded:
+          return 0;
+        case StartResult::kRefused:
+          return kYearInUseExit;
+        case StartResult::kReady:
+          break;
+      }
       main_menu(session);
       return 0;
     } catch (const RuntimeError& e) {

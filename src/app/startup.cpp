@@ -1,10 +1,14 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <system_error>
 
+#include "app/year_in_use.h"
 #include "core/cp852.h"
 #include "core/date.h"
 #include "core/free_memory.h"
@@ -48,6 +52,30 @@ bool file_exists(const fs::path& file) {
   return fs::is_regular_file(xbase::resolve_file_name(file), ec);
 }
 
+// The tables of the year as the start-up opens them (the run log first),
+// each with the tries it gets when another workstation holds it.
+struct YearTable {
+  std::string_view name;
+  int attempts;
+};
+constexpr std::array<YearTable, 11> kYearTables = {{{"log", 1},
+                                                    {"vevo", 1},
+                                                    {"zvevo", 1},
+                                                    {"cefre", 1},
+                                                    {"cikk", 1},
+                                                    {"konst", 1},
+                                                    {"divavo", 1},
+                                                    {"szamla", 5},
+                                                    {"tetel", 5},
+                                                    {"adoelsz", 1},
+                                                    {"osalog", 5}}};
+
+int attempts_for(std::string_view name) {
+  for (const YearTable& t : kYearTables)
+    if (t.name == name) return t.attempts;
+  return 1;
+}
+
 class Startup {
  public:
   Startup(Session& s, const StartOptions& o)
@@ -72,11 +100,12 @@ class Startup {
   bool load_vat_keys();
   void startup_screen();
   void ask_date();
+  bool hold_year();
   bool write_run_log();
   void check_crash_marker();
   bool open_tables();
-  bool open_year_table(std::string_view name, int attempts, std::string_view message);
-  Table* open_year_table_indexed(std::string_view name, int attempts, std::string_view message,
+  bool open_year_table(std::string_view name, std::string_view message);
+  Table* open_year_table_indexed(std::string_view name, std::string_view message,
                                  bool pack_deleted);
   bool open_customers();
   bool open_tax_payments();
@@ -92,6 +121,10 @@ class Startup {
   term::Console& con_;
   ui::KitState& v_;
   std::string workstation_;
+  // The year's tables, held exclusively from the moment the start-up knows
+  // the year is free until each is opened for the session.
+  std::map<std::string_view, std::unique_ptr<Table>> held_;
+  std::string_view busy_table_;  // the one another workstation or program holds
 };
 
 StartResult Startup::run(const std::vector<std::string>& args) {
@@ -174,6 +207,13 @@ StartResult Startup::run(const std::vector<std::string>& args) {
   // (online reporting).
   s_.company.GCBANKSZLA = s_.pictures.bank_account(s_.company.CBANKSZLA);
   run_steps(StartupPlace::kYearFound);
+
+  // Nothing is written to the year before every table of it is held here:
+  // a start that finds the year open elsewhere leaves no trace in it.
+  if (!hold_year()) {
+    kit_.ALU(year_in_use_message(s_.paths.year, busy_table_));
+    return StartResult::kRefused;
+  }
 
   // The run log.
   if (!write_run_log()) return StartResult::kEnded;
@@ -399,11 +439,30 @@ void Startup::ask_date() {
   s_.identity.HO = (month < 10 ? "0" : "") + std::to_string(month);
 }
 
+// Every table of the year that exists, exclusively, with the tries its
+// opening gets; false at the first one held elsewhere, holding none.
+bool Startup::hold_year() {
+  for (const YearTable& t : kYearTables) {
+    if (t.name == "osalog" && s_.identity.MUEV < "2021") continue;
+    auto opened = data::open_with_retries(s_.data, s_.paths.year / t.name,
+                                          xbase::Access::kExclusive, t.attempts);
+    if (opened.status == xbase::OpenStatus::kInUse) {
+      held_.clear();
+      busy_table_ = t.name;
+      return false;
+    }
+    // A missing or damaged table is the opening's to report.
+    if (opened.table) held_[t.name] = std::move(opened.table);
+  }
+  return true;
+}
+
 bool Startup::write_run_log() {
   data::DataSession& d = s_.data;
   d.areas.select(d.areas.free_area());
   data::OpenFailure failure;
-  if (!data::open_checked(d, s_.paths.year, "log", 1, &failure)) {
+  held_.erase("log");
+  if (!data::open_checked(d, s_.paths.year, "log", attempts_for("log"), &failure)) {
     kit_.ALU(s_.fixed.MATAT + "log");
     return false;
   }
@@ -414,6 +473,8 @@ bool Startup::write_run_log() {
   log.put("STIME", xbase::Value(time_now()));
   log.put("POOL", xbase::Value(Decimal::from_int(free_memory_kb())));
   log.commit();
+  // The exit completes this record, whatever is appended after it.
+  s_.run_log_record = log.recno();
   d.areas.close(d.areas.current());
   return true;
 }
@@ -430,19 +491,20 @@ void Startup::check_crash_marker() {
   }
 }
 
-bool Startup::open_year_table(std::string_view name, int attempts, std::string_view message) {
+bool Startup::open_year_table(std::string_view name, std::string_view message) {
   data::DataSession& d = s_.data;
   const int area = work_area(name);
   d.areas.select(area != 0 ? area : d.areas.free_area());
   data::OpenFailure failure;
-  if (data::open_checked(d, s_.paths.year, name, attempts, &failure)) return true;
+  held_.erase(name);  // for the session's own open, a moment later
+  if (data::open_checked(d, s_.paths.year, name, attempts_for(name), &failure)) return true;
   kit_.ALU(std::string(message) + std::string(name));
   return false;
 }
 
-Table* Startup::open_year_table_indexed(std::string_view name, int attempts,
-                                        std::string_view message, bool pack_deleted) {
-  if (!open_year_table(name, attempts, message)) return nullptr;
+Table* Startup::open_year_table_indexed(std::string_view name, std::string_view message,
+                                        bool pack_deleted) {
+  if (!open_year_table(name, message)) return nullptr;
   Table* t = year_table(s_.data, name);
   const bool removed = pack_deleted && remove_deleted(*t);
   open_indexes(*t, name, removed);
@@ -471,25 +533,25 @@ bool Startup::open_tables() {
   if (!open_customers()) return false;
 
   // Mash kinds and invoice items.
-  if (!open_year_table_indexed("cefre", 1, MATAT, true)) return false;
-  Table* cikk = open_year_table_indexed("cikk", 1, MATAT, true);
+  if (!open_year_table_indexed("cefre", MATAT, true)) return false;
+  Table* cikk = open_year_table_indexed("cikk", MATAT, true);
   if (!cikk) return false;
   cikk->set_order(1);
   cikk->go_top();
   s_.year.XME = data::field_text(*cikk, "ME");
 
   // The constants of the year.
-  Table* konst = open_year_table_indexed("konst", 1, MATAT, false);
+  Table* konst = open_year_table_indexed("konst", MATAT, false);
   if (!konst) return false;
   after_konst(*konst);
 
   // The register.
-  if (!open_year_table_indexed("divavo", 1, MATAT, true)) return false;
+  if (!open_year_table_indexed("divavo", MATAT, true)) return false;
   run_steps(StartupPlace::kRegisterOpened);
 
   // Invoices and their lines.
-  if (!open_year_table_indexed("szamla", 5, MATAT, true)) return false;
-  if (!open_year_table_indexed("tetel", 5, MATAT, true)) return false;
+  if (!open_year_table_indexed("szamla", MATAT, true)) return false;
+  if (!open_year_table_indexed("tetel", MATAT, true)) return false;
 
   if (!open_tax_payments()) return false;
   return open_online_log();
@@ -498,10 +560,10 @@ bool Startup::open_tables() {
 // Customers; their journal is created from them when missing.
 bool Startup::open_customers() {
   data::DataSession& d = s_.data;
-  Table* vevo = open_year_table_indexed("vevo", 1, s_.fixed.MATAT, true);
+  Table* vevo = open_year_table_indexed("vevo", s_.fixed.MATAT, true);
   if (!vevo) return false;
   if (!file_exists(s_.paths.year / "zvevo.dbf")) vevo->copy_structure_to(s_.paths.year / "zvevo");
-  if (!open_year_table("zvevo", 1, s_.fixed.MATAT)) return false;
+  if (!open_year_table("zvevo", s_.fixed.MATAT)) return false;
   d.areas.close(d.areas.current());
   return true;
 }
@@ -509,7 +571,7 @@ bool Startup::open_customers() {
 // Tax payments: readings without a date are dropped and the date index is
 // always built afresh.
 bool Startup::open_tax_payments() {
-  if (!open_year_table("adoelsz", 1, s_.fixed.MATAT)) return false;
+  if (!open_year_table("adoelsz", s_.fixed.MATAT)) return false;
   Table& ado = *year_table(s_.data, "adoelsz");
   const int date = ado.field_index("ADODATUM");
   for (std::uint32_t r = 1; r <= ado.record_count(); ++r) {
@@ -531,7 +593,7 @@ bool Startup::open_online_log() {
     std::error_code ec;
     fs::copy_file(xbase::resolve_file_name(s_.paths.program / "osalog.dbf"), log, ec);
   }
-  return open_year_table_indexed("osalog", 5, s_.fixed.MATATJA, true) != nullptr;
+  return open_year_table_indexed("osalog", s_.fixed.MATATJA, true) != nullptr;
 }
 
 void Startup::after_konst(Table& konst) {

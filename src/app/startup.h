@@ -32,9 +32,13 @@ struct StartOptions {
 };
 
 enum class StartResult {
-  kReady,  // the session is open, the register selected: run the main menu
-  kEnded,  // the start-up ended the program (its message, if any, was shown)
+  kReady,    // the session is open, the register selected: run the main menu
+  kEnded,    // the start-up ended the program (its message, if any, was shown)
+  kRefused,  // the year is open elsewhere: ended with its message, nothing written to it
 };
+
+// The program's exit status after a start that found its year open elsewhere.
+inline constexpr int kYearInUseExit = 3;
 
 // Writes the launcher's file munka.bat in `dir`: " menu DIVAVO" and the
 // workstation code, without a line end.
@@ -48,7 +52,7 @@ StartResult start_up(Session& session, const std::vector<std::string>& args,
 
 // The whole run on `console`: installs the error handler, registers
 // `modules`, runs the start-up and then the main menu. Returns the
-// program's exit code.
+// program's exit code: 0, kYearInUseExit, or the error handler's.
 int run_program(term::Console& console, const std::vector<std::string>& args,
                 const StartOptions& options = {},
                 const std::vector<session::ModuleRegistration>& modules = program_modules());

@@ -28,8 +28,16 @@ class TableLocks {
     held_ = lock(szamla::kArea) && lock(tetel::kArea);
   }
   ~TableLocks() {
-    for (const int area : {tetel::kArea, szamla::kArea})
-      if (Table* t = d_.areas.table(area); t != nullptr && t->file_locked()) t->unlock();
+    for (const int area : {tetel::kArea, szamla::kArea}) {
+      Table* t = d_.areas.table(area);
+      if (t == nullptr || !t->file_locked()) continue;
+      try {
+        t->unlock();
+      } catch (const xbase::XbaseError&) {
+        // A write that failed has been reported by the store; the lock is
+        // let go all the same.
+      }
+    }
     d_.areas.select(area_);
   }
   TableLocks(const TableLocks&) = delete;

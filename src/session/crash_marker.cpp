@@ -28,6 +28,18 @@ CrashMarker::Found CrashMarker::take(const std::filesystem::path& year_dir) {
   return existed ? Found::kCrash : Found::kNothing;
 }
 
+bool CrashMarker::session_running(const std::filesystem::path& year_dir) {
+  std::unique_ptr<xbase::File> file;
+  try {
+    file = xbase::default_file_system().open(resolve_file_name(year_dir / kFileName),
+                                             xbase::OpenMode::kRead);
+  } catch (const xbase::FileAccessError&) {
+    return false;  // no marker, no session
+  }
+  // A read lock needs no write access and meets the holder's write lock.
+  return !file->try_lock(kLockStart, kLockLength, xbase::LockKind::kRead);
+}
+
 void CrashMarker::remove() {
   if (!file_) return;
   xbase::remove_leftover(xbase::default_file_system(), path_);

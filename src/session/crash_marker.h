@@ -28,6 +28,9 @@ class CrashMarker {
 
   // Looks for the marker of `year_dir` and takes it where it can.
   Found take(const std::filesystem::path& year_dir);
+  // True while a session, of any process, holds the marker of `year_dir`.
+  // Creates and changes nothing.
+  static bool session_running(const std::filesystem::path& year_dir);
   bool held() const { return file_ != nullptr; }
   // The normal exit: the marker goes, when this session holds it.
   void remove();

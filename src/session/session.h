@@ -19,6 +19,8 @@
 // Texts are code page 852 byte strings.
 #pragma once
 
+#include <cstdint>
+
 #include "data/session.h"
 #include "session/company.h"
 #include "session/crash_marker.h"
@@ -56,6 +58,9 @@ struct Session {
   // The year's crash marker, held from the start-up to the exit; a session
   // that ends without the exit lets go of it with its process.
   CrashMarker marker;
+  // The run log's record of this session, which the normal exit completes;
+  // 0 until the start-up has written it.
+  std::uint32_t run_log_record = 0;
 
   // --- what the start-up fixes ------------------------------------------------------
   Identity identity;

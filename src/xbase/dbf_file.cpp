@@ -276,8 +276,7 @@ std::unique_ptr<DbfFile> DbfFile::adopt(std::unique_ptr<File> file) {
 std::unique_ptr<DbfFile> DbfFile::create(FileSystem& files, const std::filesystem::path& file,
                                          const Structure& structure) {
   auto created = files.open(file, OpenMode::kCreate);
-  if (!created->try_lock(kOpenModeLockOffset, 1, LockKind::kWrite))
-    throw XbaseError(file, "in use by another program");
+  if (!mark_open(*created, Access::kExclusive)) throw XbaseError(file, "in use by another program");
   DbfHeader header;
   const std::string bytes = make_dbf_header(structure, 0, Date::today()) + '\x1A';
   header.version = static_cast<unsigned char>(bytes[0]);

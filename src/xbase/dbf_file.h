@@ -49,7 +49,7 @@ class DbfFile {
   // file. Throws XbaseError.
   static std::unique_ptr<DbfFile> adopt(std::unique_ptr<File> file);
   // Writes an empty table for `structure` to `file` (replacing it) and keeps
-  // it open with the exclusive open lock held. Throws XbaseError.
+  // it open, marked as opened exclusively. Throws XbaseError.
   static std::unique_ptr<DbfFile> create(FileSystem& files, const std::filesystem::path& file,
                                          const Structure& structure);
   DbfFile(const DbfFile&) = delete;

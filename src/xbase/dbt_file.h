@@ -32,6 +32,8 @@ class DbtFile {
   DbtFile& operator=(const DbtFile&) = delete;
 
   const std::filesystem::path& path() const { return file_->path(); }
+  // The open file, for its locks.
+  File& file() const { return *file_; }
   std::uint64_t size() const { return file_->size(); }
 
   // The text stored from `block` up to its end mark (or the end of the

@@ -37,6 +37,7 @@ class FaultyFile final : public File {
     under_->wait_lock(start, length, kind);
   }
   void unlock(std::uint64_t start, std::uint64_t length) override { under_->unlock(start, length); }
+  bool try_lock_whole(LockKind kind) override { return under_->try_lock_whole(kind); }
 
  private:
   FaultyFileSystem& owner_;

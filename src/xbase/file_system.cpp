@@ -22,6 +22,23 @@ std::unique_ptr<File> open_for_update(FileSystem& files, const std::filesystem::
   return files.open(file, OpenMode::kRead);
 }
 
+bool mark_open(File& file, Access access) {
+  // A file that may only be read takes no write lock: it is marked as a
+  // shared open both ways.
+  const LockKind kind =
+      access == Access::kExclusive && file.writable() ? LockKind::kWrite : LockKind::kRead;
+  if (!file.try_lock(kOpenModeLockOffset, 1, kind)) return false;
+  bool marked = false;
+  try {
+    marked = file.try_lock_whole(kind);
+  } catch (...) {
+    file.unlock(kOpenModeLockOffset, 1);
+    throw;
+  }
+  if (!marked) file.unlock(kOpenModeLockOffset, 1);
+  return marked;
+}
+
 void copy_file(FileSystem& files, const std::filesystem::path& from,
                const std::filesystem::path& to, std::uint64_t length) {
   const auto in = files.open(from, OpenMode::kRead);

@@ -75,11 +75,15 @@ class File {
   // it was opened may have put another file in its place.
   virtual bool is_named(const std::filesystem::path& name) const = 0;
 
-  // Tries once; false when another open file holds a conflicting lock.
+  // Byte-range locks. Tries once; false when another open file holds a
+  // conflicting lock.
   virtual bool try_lock(std::uint64_t start, std::uint64_t length, LockKind kind) = 0;
   // Waits until the lock is granted (for the short index and memo locks).
   virtual void wait_lock(std::uint64_t start, std::uint64_t length, LockKind kind) = 0;
   virtual void unlock(std::uint64_t start, std::uint64_t length) = 0;
+  // The whole-file lock (see file_lock.h), held until the file is closed.
+  // Tries once; false when another open file holds a conflicting one.
+  virtual bool try_lock_whole(LockKind kind) = 0;
 
   // The whole of `length` bytes from `offset`; XbaseError naming `what`
   // when the file ends first.
@@ -128,6 +132,11 @@ void copy_file(FileSystem& files, const std::filesystem::path& from,
 // holds it then; the caller opens `to` again if it let go of it.
 void replace_file(FileSystem& files, const std::filesystem::path& from,
                   const std::filesystem::path& to, const std::function<void()>& let_go = {});
+
+// Marks the open `file` as opened exclusively or shared, both ways other
+// programs look for (file_lock.h), until it is closed. Tries once; false,
+// holding neither mark, when another open file holds either against it.
+bool mark_open(File& file, Access access);
 
 // Removes a file left over by a step that failed; a fault here would only
 // hide the one being reported, so it is not reported.

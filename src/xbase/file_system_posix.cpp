@@ -1,6 +1,7 @@
 // The file system of POSIX systems. EINTR is retried here and nowhere else,
 // and every errno becomes an XbaseError naming the file here.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,13 @@ class PosixFile final : public File {
 
   void unlock(std::uint64_t start, std::uint64_t length) override {
     set_lock(F_OFD_SETLK, F_UNLCK, start, length);
+  }
+
+  bool try_lock_whole(LockKind kind) override {
+    const int operation = (kind == LockKind::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    if (retried([&] { return ::flock(fd_, operation); }) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    fail(path(), "locked");
   }
 
  private:

@@ -975,6 +975,9 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::filesystem::path& ntx, std
 const std::filesystem::path& NtxIndex::path() const {
   return impl_->path;
 }
+File& NtxIndex::file() const {
+  return *impl_->file;
+}
 const std::string& NtxIndex::expression() const {
   return impl_->header.expression;
 }

@@ -67,6 +67,8 @@ class NtxIndex {
   ~NtxIndex();  // flushes pending changes (errors are swallowed; call flush())
 
   const std::filesystem::path& path() const;
+  // The open file, for its locks.
+  File& file() const;
   const std::string& expression() const;     // as stored, e.g. "HUNGORD(vsznev)"
   const std::string& for_condition() const;  // empty when none
   bool unique() const;

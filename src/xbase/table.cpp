@@ -39,7 +39,7 @@ fs::path temporary_for(const fs::path& file) {
   return file.parent_path() / ("~" + ascii_lower(path_utf8(file.filename())));
 }
 
-// True when another program has `file` open: it holds the open-mode lock.
+// True when another program has `file` open: it holds an open mark.
 bool in_use(FileSystem& files, const fs::path& file) {
   std::unique_ptr<File> opened;
   try {
@@ -48,11 +48,15 @@ bool in_use(FileSystem& files, const fs::path& file) {
     return false;  // nothing there, or nothing anybody could have open
   }
   try {
-    return !opened->try_lock(kOpenModeLockOffset, 1,
-                             opened->writable() ? LockKind::kWrite : LockKind::kRead);
+    return !mark_open(*opened, Access::kExclusive);
   } catch (const XbaseError&) {
     return true;
   }
+}
+
+// Marks a memo or index file that the table opens as the table is marked.
+void mark_or_throw(File& file, Access access) {
+  if (!mark_open(file, access)) throw XbaseError(file.path(), "in use by another program");
 }
 
 // A field's bytes for a record of another structure (see append_from).
@@ -152,7 +156,6 @@ struct Table::OpenIndex {
   std::unique_ptr<NtxIndex> ntx;
   KeyExpression key;
   std::optional<KeyExpression> condition;
-  std::unique_ptr<File> lock_file;  // an open file of its own for the index lock (shared use)
 
   OpenIndex(fs::path p, std::unique_ptr<NtxIndex> n, KeyExpression k,
             std::optional<KeyExpression> c)
@@ -174,7 +177,7 @@ struct Table::OpenIndex {
 class IndexGuard {
  public:
   IndexGuard(Table::OpenIndex& index, bool shared, LockKind kind)
-      : lock_(shared ? index.lock_file.get() : nullptr, kIndexLockOffset, 1, kind) {
+      : lock_(shared ? &index.ntx->file() : nullptr, kIndexLockOffset, 1, kind) {
     if (shared) index.ntx->refresh();
   }
 
@@ -237,15 +240,13 @@ Table::OpenResult Table::open(const fs::path& dbf, Access access, FileSystem& fi
       // anew over it.
       return fail(OpenStatus::kDamaged, e.fault());
     }
-    const LockKind kind =
-        access == Access::kExclusive && opened->writable() ? LockKind::kWrite : LockKind::kRead;
-    bool locked = false;
+    bool marked = false;
     try {
-      locked = opened->try_lock(kOpenModeLockOffset, 1, kind);
+      marked = mark_open(*opened, access);
     } catch (const XbaseError& e) {
       return fail(OpenStatus::kDamaged, e.fault());
     }
-    if (!locked) return fail(OpenStatus::kInUse, "in use by another program");
+    if (!marked) return fail(OpenStatus::kInUse, "in use by another program");
     if (!opened->is_named(file) && attempt < 10) continue;
     break;
   }
@@ -264,6 +265,9 @@ Table::OpenResult Table::open(const fs::path& dbf, Access access, FileSystem& fi
         return fail(OpenStatus::kDamaged,
                     "its memo file " + path_utf8(dbt.filename()) + " is missing");
       table->dbt_ = DbtFile::open(dbt, read_only, files);
+      if (!mark_open(table->dbt_->file(), access))
+        return fail(OpenStatus::kInUse,
+                    "its memo file " + path_utf8(dbt.filename()) + " is in use by another program");
     }
     table->go_top();
   } catch (const XbaseError& e) {
@@ -750,7 +754,8 @@ void Table::append_blank() {
   flush_record();
   check_writable();
   if (access_ == Access::kShared && !file_locked_) {
-    if (!append_locked()) throw XbaseError(path_, "the append lock is held by another program");
+    if (!append_locked())
+      throw XbaseError(path_, "another program holds the append lock or the new record's lock");
     return;
   }
   // Exclusive (or the whole file locked): the record reaches the file, with
@@ -771,28 +776,33 @@ void Table::append_blank() {
 bool Table::append_locked() {
   flush_record();
   check_writable();
-  if (access_ == Access::kExclusive || file_locked_) {
+  if (file_locked_) {
     append_blank();
     return true;
   }
-  if (!dbf_->file().try_lock(kAppendLockOffset, 1, LockKind::kWrite)) return false;
+  File& file = dbf_->file();
+  if (!file.try_lock(kAppendLockOffset, 1, LockKind::kWrite)) return false;
+  bool appended = false;
   try {
     release_record_locks();
     const std::uint32_t recno = dbf_->read_record_count() + 1;
-    const std::string blank(dbf_->header().record_length, ' ');
-    dbf_->write_records(recno, blank, true);
-    dbf_->set_record_count(recno);
-    dbf_->write_count();
-    // Nobody can hold the lock of a record that did not exist.
-    if (dbf_->file().try_lock(kRecordLockBase + recno, 1, LockKind::kWrite))
+    // Whoever holds the new record's lock (a file lock) keeps the append
+    // away: nothing is written without it.
+    if (file.try_lock(kRecordLockBase + recno, 1, LockKind::kWrite)) {
       record_locks_.push_back(recno);
-    append_here(recno);
+      const std::string blank(dbf_->header().record_length, ' ');
+      dbf_->write_records(recno, blank, true);
+      dbf_->set_record_count(recno);
+      dbf_->write_count();
+      append_here(recno);
+      appended = true;
+    }
   } catch (...) {
     unlock_range(kAppendLockOffset, 1);
     throw;
   }
   unlock_range(kAppendLockOffset, 1);
-  return true;
+  return appended;
 }
 
 // ---------------------------------------------------------------- writing
@@ -840,12 +850,14 @@ void Table::pack() {
     throw;
   }
   files_->sync_directory(path_.parent_path());
-  // The old file (and its lock) goes, if it was not let go of for the
-  // rename already; the new one keeps its lock.
+  // The old file goes with its locks, if it was not let go of for the
+  // rename already; the new one keeps its open marks.
   std::unique_ptr<File> file = packed->release();
   file->renamed_to(path_);
   cache_count_ = 0;
   dbf_ = DbfFile::adopt(std::move(file));
+  file_locked_ = false;
+  record_locks_.clear();
   rebuild_or_close_indexes();
   go_top();
 }
@@ -1018,6 +1030,9 @@ void Table::restructure(const fs::path& dbf, const Structure& structure, FileSys
   OpenResult old = open(file, Access::kExclusive, files);
   if (old.status != OpenStatus::kOk) throw XbaseError(file, old.message);
   old.table->check_writable();
+  // Every record is rewritten: a program that ignores open modes but holds
+  // a lock on one refuses it.
+  if (!old.table->lock_file()) throw XbaseError(file, "a lock on it is held by another program");
 
   // The new memo file starts as a copy of the old one, so the old table's
   // pointers stay right in it and memo fields carry over by block number.
@@ -1087,8 +1102,7 @@ std::unique_ptr<Table::OpenIndex> Table::compile_index(const fs::path& file,
                                  std::to_string(key.key_size()) + ")");
     auto index =
         std::make_unique<OpenIndex>(file, std::move(ntx), std::move(key), std::move(condition));
-    // A write lock needs the file open for writing.
-    if (access_ == Access::kShared) index->lock_file = open_for_update(*files_, file);
+    mark_or_throw(index->ntx->file(), access_);
     return index;
   } catch (const std::invalid_argument& e) {
     throw XbaseError(file, std::string("key expression: ") + e.what());
@@ -1115,7 +1129,8 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
       throw XbaseError(file, std::string("condition: ") + e.what());
     }
   }
-  // Drop an open index of that file first; it is being replaced.
+  // Drop an open index of that file first; it is being replaced. One that
+  // another program has open is not replaced under it.
   for (std::size_t i = 0; i < indexes_.size(); ++i) {
     if (indexes_[i]->path == file) {
       indexes_.erase(indexes_.begin() + static_cast<long>(i));
@@ -1123,6 +1138,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
       break;
     }
   }
+  if (in_use(*files_, file)) throw XbaseError(file, "in use by another program");
   KeyBatch keys(key.key_size());
   keys.reserve(record_count());
   scan([&](const RecordSource& record, std::uint32_t recno) {
@@ -1171,10 +1187,7 @@ void Table::rebuild_indexes() {
     // should that still fail, the table goes on without the index.
     try {
       index.ntx = NtxIndex::create(index.path, std::move(expression), std::move(condition), unique,
-                                   key_decimals, keys[i], *files_, [&index] {
-                                     index.lock_file.reset();
-                                     index.ntx.reset();
-                                   });
+                                   key_decimals, keys[i], *files_, [&index] { index.ntx.reset(); });
     } catch (...) {
       if (!index.ntx) {
         indexes_.erase(indexes_.begin() + static_cast<long>(i));
@@ -1182,6 +1195,7 @@ void Table::rebuild_indexes() {
       }
       throw;
     }
+    mark_or_throw(index.ntx->file(), access_);
   }
 }
 
@@ -1223,7 +1237,7 @@ void Table::release_record_locks() {
 bool Table::lock_record() {
   flush_record();
   if (eof_) return false;
-  if (access_ == Access::kExclusive || file_locked_) return true;
+  if (file_locked_) return true;
   if (record_locks_.size() == 1 && record_locks_[0] == recno_) return true;
   release_record_locks();
   if (!dbf_->file().try_lock(kRecordLockBase + recno_, 1, LockKind::kWrite)) return false;
@@ -1234,7 +1248,7 @@ bool Table::lock_record() {
 
 bool Table::lock_file() {
   flush_record();
-  if (access_ == Access::kExclusive || file_locked_) return true;
+  if (file_locked_) return true;
   release_record_locks();
   if (!dbf_->file().try_lock(kFileLockOffset, kFileLockLength, LockKind::kWrite)) return false;
   file_locked_ = true;
@@ -1243,14 +1257,22 @@ bool Table::lock_file() {
 }
 
 void Table::unlock() {
-  commit();
-  if (access_ == Access::kExclusive) return;
-  if (file_locked_) {
-    unlock_range(kFileLockOffset, kFileLockLength);
-    file_locked_ = false;
-    record_locks_.clear();
+  const auto release = [this] {
+    if (file_locked_) {
+      unlock_range(kFileLockOffset, kFileLockLength);
+      file_locked_ = false;
+    }
+    release_record_locks();
+  };
+  // The locks go even when the buffer cannot be written: the caller learns
+  // of the fault, and nobody else is kept waiting for it.
+  try {
+    commit();
+  } catch (...) {
+    release();
+    throw;
   }
-  release_record_locks();
+  release();
 }
 
 }  // namespace dz::xbase

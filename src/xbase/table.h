@@ -33,8 +33,6 @@ class NtxIndex;
 class DbfFile;
 class DbtFile;
 
-enum class Access { kExclusive, kShared };
-
 enum class OpenStatus {
   kOk,
   kNotFound,
@@ -62,8 +60,11 @@ class Table : public RecordSource {
   // The table and everything it opens later (memo file, indexes, copies)
   // reach their files through `files`, which must outlive it.
   //
-  // ".dbf" is added when the name has no extension. Never throws for a
-  // missing, busy or damaged table: the status tells.
+  // ".dbf" is added when the name has no extension. The table file and its
+  // memo file are marked open in `access` (file_lock.h), and so is every
+  // index opened later; kInUse when another program holds a mark against
+  // either file. Never throws for a missing, busy or damaged table: the
+  // status tells.
   static OpenResult open(const std::filesystem::path& dbf, Access access,
                          FileSystem& files = default_file_system());
   // Writes an empty table (and its .dbt when there is a memo field) under a
@@ -73,7 +74,8 @@ class Table : public RecordSource {
   // Rewrites a table that nobody has open in a new structure: records are
   // carried over as append_from() does (deleted flags kept), the new file is
   // renamed into place, the memo file is only ever appended to. Open indexes
-  // are not touched; the caller rebuilds them. Throws XbaseError.
+  // are not touched; the caller rebuilds them. Throws XbaseError, also when
+  // the table is open elsewhere or somebody holds a lock on it.
   static void restructure(const std::filesystem::path& dbf, const Structure& structure,
                           FileSystem& files = default_file_system());
 
@@ -131,9 +133,9 @@ class Table : public RecordSource {
   void mark_deleted();
   void recall();
 
-  // Appends a blank record and makes it current. In shared mode without the
-  // file lock this takes the append lock as append_locked() does and throws
-  // XbaseError when it is not available.
+  // Appends a blank record and makes it current. In shared use without the
+  // file lock this takes the locks as append_locked() does and throws
+  // XbaseError when they are not available.
   void append_blank();
   // Writes the buffer, the header and the indexes through to the files.
   void commit();
@@ -159,10 +161,12 @@ class Table : public RecordSource {
   void append_from(const Table& source);
 
   // Indexes; order n counts the open indexes from 1, 0 is natural order.
-  // create_index builds the file, opens it and makes it the controlling one.
+  // create_index builds the file, opens it and makes it the controlling one;
+  // it refuses (XbaseError) to replace a file that another program has open.
   void create_index(const std::filesystem::path& ntx, std::string_view expression,
                     std::string_view for_condition = {}, bool unique = false);
-  // Throws XbaseError when the file is damaged or its key does not compile.
+  // Throws XbaseError when the file is damaged, its key does not compile or
+  // another program holds a mark against it.
   void open_index(const std::filesystem::path& ntx);
   void close_indexes();
   void reindex();
@@ -171,13 +175,19 @@ class Table : public RecordSource {
   const NtxIndex* index(int n) const;  // n from 1
   std::size_t index_count() const { return indexes_.size(); }
 
-  // Locks that hold between processes and between tables of one process.
-  // Each is tried once; false when someone else holds a conflicting lock.
-  bool lock_record();          // the current record; drops this table's previous record lock
-  bool lock_file();            // every record and appends
-  bool append_locked();        // appends a blank record that stays locked
-  void unlock();               // every lock this table holds (the buffer is written first)
-  bool record_locked() const;  // this table holds the current record's lock
+  // Locks that hold between processes and between tables of one process,
+  // at the offsets of file_lock.h, taken in exclusive use as well. Each is
+  // tried once; false when someone else holds a conflicting lock.
+  bool lock_record();  // the current record; drops this table's previous record lock
+  bool lock_file();    // every record, and so every append (see append_locked)
+  // Takes the append lock and the lock of the record to be added, appends
+  // a blank record that stays locked and releases the append lock. False,
+  // with nothing written, when either lock is refused.
+  bool append_locked();
+  void unlock();  // every lock this table holds (the buffer is written first)
+  // The current record may be changed: this table holds its lock or the
+  // file lock, or has the table exclusively.
+  bool record_locked() const;
   bool file_locked() const { return file_locked_; }
 
  private:

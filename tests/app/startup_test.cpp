@@ -25,11 +25,15 @@
 #include "session/session.h"
 #include "session/session_error.h"
 #include "setup/setup.h"
+#include "setup/workstations.h"
 #include "support/child_holder.h"
 #include "support/file_bytes.h"
+#include "support/lock_peer.h"
 #include "support/recording_terminal.h"
+#include "support/tree_snapshot.h"
 #include "term/console.h"
 #include "term/memory_backend.h"
+#include "xbase/file_lock.h"
 #include "xbase/table.h"
 
 namespace dz::app {
@@ -185,6 +189,7 @@ struct Failure {
   std::string where = {};
   bool hold_exclusive = false;  // the file another workstation holds
   const char* held = "";
+  StartResult ends = StartResult::kEnded;
 };
 
 TEST_F(StartupTest, EndsAsEachFailureRequires) {
@@ -223,22 +228,32 @@ TEST_F(StartupTest, EndsAsEachFailureRequires) {
        text("Nincs ilyen évi adatállomány! Létrehozta már?"_cp)},
       {"invoices held by another workstation",
        {},
-       text("Más matat itt! szamla"_cp),
+       text("Ezt az évet más munkahely vagy program használja (szamla)!"_cp),
        "",
        true,
-       "year/szamla.dbf"},
+       "year/szamla.dbf",
+       StartResult::kRefused},
       {"customers held by another workstation",
        {},
-       text("Más matat itt! vevo"_cp),
+       text("Ezt az évet más munkahely vagy program használja (vevo)!"_cp),
        "",
        true,
-       "year/vevo.dbf"},
+       "year/vevo.dbf",
+       StartResult::kRefused},
       {"online log held by another workstation",
        {},
-       text("Más matatja!  osalog"_cp),
+       text("Ezt az évet más munkahely vagy program használja (osalog)!"_cp),
        "",
        true,
-       "year/osalog.dbf"},
+       "year/osalog.dbf",
+       StartResult::kRefused},
+      {"run log held by another workstation",
+       {},
+       text("Ezt az évet más munkahely vagy program használja (log)!"_cp),
+       "",
+       true,
+       "year/log.dbf",
+       StartResult::kRefused},
       {"a bad line in the settings file",
        [](const setup::Installation& i) {
          std::ofstream(i.root / "durezezi.ini", std::ios::app) << "developer_email = senki\n";
@@ -264,8 +279,12 @@ TEST_F(StartupTest, EndsAsEachFailureRequires) {
       ASSERT_TRUE(holder->holding());
     }
     const std::string message = f.message(inst_);
-    EXPECT_EQ(start({term::key::kEnter, term::key::kEnter, term::key::kEnter}, f.where),
-              StartResult::kEnded);
+    const auto year_before = dz::testing::snapshot(inst_.year);
+    EXPECT_EQ(start({term::key::kEnter, term::key::kEnter, term::key::kEnter}, f.where), f.ends);
+    // Turned away from a year open elsewhere, the start leaves it as it was.
+    if (f.ends == StartResult::kRefused) {
+      EXPECT_EQ(dz::testing::snapshot(inst_.year), year_before);
+    }
     if (message.empty()) {
       EXPECT_TRUE(backend_->sounds().empty()) << "a message was shown";
     } else {
@@ -392,8 +411,9 @@ TEST_F(StartupTest, ASecondStartLeavesARunningSessionsIndexesAlone) {
   };
   const auto before = indexes();
   ASSERT_FALSE(before.empty());
-  EXPECT_EQ(start({term::key::kEnter, term::key::kEnter}), StartResult::kEnded);
-  EXPECT_TRUE(backend_->showed("Más matat itt! vevo"_cp));
+  EXPECT_EQ(start({term::key::kEnter, term::key::kEnter}), StartResult::kRefused);
+  EXPECT_TRUE(backend_->showed(
+      "Ezt az évet más munkahely használja: Kiss Ilona, 2023.05.10 10:11:12 óta!"_cp));
   EXPECT_EQ(indexes(), before);
   session_.reset();
   EXPECT_TRUE(fs::exists(inst_.year / "gond.baj"));  // still the first one's
@@ -429,6 +449,119 @@ TEST_F(StartupTest, RunLogGetsOneRecordPerStartCompletedByTheExit) {
   log->go_to(2);
   EXPECT_TRUE(std::get<Date>(log->get("EDATE")).empty());
   EXPECT_TRUE(trim(std::get<std::string>(log->get("ETIME"))).empty());
+}
+
+// The exit completes the run log's record of its own session, even when
+// another record came after it (as a start turned away by an earlier
+// version of the program left one).
+TEST_F(StartupTest, TheExitCompletesItsOwnRunLogRecord) {
+  install();
+  ASSERT_EQ(start(), StartResult::kReady);
+  {
+    auto log = open_table(inst_.year / "log.dbf");
+    log->append_blank();
+    log->put("USER", Value(std::string("latecomer")));
+  }
+  exit_program(*session_);
+  auto log = open_table(inst_.year / "log.dbf");
+  ASSERT_EQ(log->record_count(), 2u);
+  log->go_to(1);
+  EXPECT_EQ(std::get<Date>(log->get("EDATE")), Date::today());
+  log->go_to(2);
+  EXPECT_TRUE(std::get<Date>(log->get("EDATE")).empty());
+}
+
+// A second workstation that starts while the first works in the year is
+// told who has it since when, ends with a status of its own, and writes
+// nothing to the year; the first one's normal exit then completes its run
+// log record.
+TEST_F(StartupTest, ASecondWorkstationIsToldWhoHasTheYear) {
+  install();
+  setup::WorkstationValues peter;
+  peter.user = "Nagy Péter"_cp;
+  setup::add_workstation(inst_.root, "02", peter);
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    char c = start() == StartResult::kReady ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+    if (::read(go[0], &c, 1) != 1) ::_exit(4);
+    exit_program(*session_);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char c = 'n';
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  const auto before = dz::testing::snapshot(inst_.year);
+  session({term::key::kEnter, term::key::kEnter});
+  StartOptions o;
+  o.working_dir = inst_.year;
+  const int code = run_program(*console_, {"00102", inst_.year_text}, o);
+  EXPECT_EQ(code, kYearInUseExit);
+  EXPECT_TRUE(backend_->showed(
+      "Ezt az évet más munkahely használja: Kiss Ilona, 2023.05.10 10:11:12 óta!"_cp));
+  EXPECT_EQ(dz::testing::snapshot(inst_.year), before);
+
+  c = 'x';
+  ASSERT_EQ(::write(go[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  auto log = open_table(inst_.year / "log.dbf");
+  ASSERT_EQ(log->record_count(), 1u);
+  log->go_to(1);
+  EXPECT_EQ(trim(std::get<std::string>(log->get("USER"))), "Kiss Ilona");
+  EXPECT_EQ(std::get<Date>(log->get("EDATE")), Date::today());
+  EXPECT_FALSE(fs::exists(inst_.year / "gond.baj"));
+}
+
+// Another program that marks its opens only one way (flock() or the byte
+// lock) keeps the program out of the year as well, and finds nothing
+// changed; the program's own open in turn keeps such a program out.
+TEST_F(StartupTest, AnotherProgramsOpenOfAYearTableTurnsTheStartAway) {
+  install();
+  using dz::testing::LockPeer;
+  const struct {
+    const char* what;
+    std::vector<std::string> theirs;
+    const char* table;
+  } cases[] = {
+      {"vevo open exclusively (flock)", LockPeer::flock(inst_.year / "vevo.dbf", true), "vevo"},
+      {"divavo open shared (flock)", LockPeer::flock(inst_.year / "divavo.dbf", false), "divavo"},
+      {"cikk open exclusively (byte lock)",
+       LockPeer::fcntl(inst_.year / "cikk.dbf", true, xbase::kOpenModeLockOffset), "cikk"},
+      {"the register's memo file open (flock)", LockPeer::flock(inst_.year / "divavo.dbt", true),
+       "divavo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LockPeer theirs(c.theirs);
+    ASSERT_TRUE(theirs.granted()) << theirs.answer();
+    const auto before = dz::testing::snapshot(inst_.year);
+    EXPECT_EQ(start({term::key::kEnter, term::key::kEnter}), StartResult::kRefused);
+    EXPECT_TRUE(backend_->showed(
+        std::string("Ezt az évet más munkahely vagy program használja ("_cp) + c.table + ")!"));
+    session_.reset();
+    EXPECT_EQ(dz::testing::snapshot(inst_.year), before);
+  }
+
+  ASSERT_EQ(start(), StartResult::kReady);
+  for (const char* table : {"vevo.dbf", "divavo.dbt", "szamla.dbf", "log.dbf"}) {
+    SCOPED_TRACE(table);
+    // The run log stays closed while the session runs.
+    const bool closed = std::string_view(table) == "log.dbf";
+    EXPECT_EQ(LockPeer(LockPeer::flock(inst_.year / table, false)).granted(), closed);
+    EXPECT_EQ(
+        LockPeer(LockPeer::fcntl(inst_.year / table, false, xbase::kOpenModeLockOffset)).granted(),
+        closed);
+  }
 }
 
 TEST_F(StartupTest, OnlineLogOnlyFromTwentyTwentyOne) {

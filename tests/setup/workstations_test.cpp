@@ -13,8 +13,10 @@
 #include "online/crypto.h"
 #include "session/settings.h"
 #include "setup/setup.h"
+#include "support/lock_peer.h"
 #include "support/temp_dir.h"
 #include "support/tree_snapshot.h"
+#include "xbase/file_lock.h"
 #include "xbase/table.h"
 
 namespace dz::setup {
@@ -32,6 +34,19 @@ class Workstations : public ::testing::Test {
     options.year = 2026;
     options.demo_data = false;
     root = create_installation(options).root;
+  }
+  // Runs durezezi-setup on the root with `args` (a shell's words); its exit
+  // status, and its output in `out`.
+  int setup_command(const std::string& args, std::string* out) {
+    const char* bin = std::getenv("DUREZEZI_BIN");
+    EXPECT_NE(bin, nullptr);
+    const fs::path out_file = tmp.path() / "out.txt";
+    const std::string command = (fs::path(bin ? bin : "") / "durezezi-setup").string() + " " +
+                                root.string() + " " + args + " >" + out_file.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out_file);
+    *out = std::string(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string file(std::string_view name) {
     std::ifstream in(root / name, std::ios::binary);
@@ -206,16 +221,8 @@ TEST_F(Workstations, TheTechnicalUserKeepsThePasswordOnlyAsItsHash) {
 
 // The command line: output and exit status of each kind of answer.
 TEST_F(Workstations, CommandLineAnswers) {
-  const char* bin = std::getenv("DUREZEZI_BIN");
-  ASSERT_NE(bin, nullptr);
   const auto run = [&](const std::string& args, std::string* out) {
-    const fs::path out_file = tmp.path() / "out.txt";
-    const std::string command = (fs::path(bin) / "durezezi-setup").string() + " " + root.string() +
-                                " " + args + " >" + out_file.string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out_file);
-    *out = std::string(std::istreambuf_iterator<char>(in), {});
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return setup_command(args, out);
   };
   std::string out;
   EXPECT_EQ(run("--add-workstation 02 --user 'Nagy Péter' --printer l --large-screen yes", &out), 0)
@@ -237,6 +244,50 @@ TEST_F(Workstations, CommandLineAnswers) {
   EXPECT_EQ(run("--technical-user 01 --login tesztelo01 </dev/null", &out), 2);
   EXPECT_NE(out.find("no password on standard input"), std::string::npos) << out;
   EXPECT_EQ(run("--technical-user 01", &out), 2);
+}
+
+// Another program that ignores open modes but holds a lock on a root table
+// (as other xBase programs take them) keeps every write of the set-up away:
+// exit status 1, nothing changed. One that marks its open only with flock()
+// keeps the set-up out as well.
+TEST_F(Workstations, AnotherProgramsLocksRefuseTheSetUpsWrites) {
+  using dz::testing::LockPeer;
+  const fs::path secrets = tmp.path() / "secrets.txt";
+  std::ofstream(secrets) << "Titok\nkey1\nkey2\n";
+  const fs::path param = root / "param.dbf", rights = root / "prgjog.dbf";
+  const struct {
+    const char* what;
+    std::vector<std::string> theirs;
+    std::string command;
+    const char* says;
+  } cases[] = {
+      {"workstation 01's record", LockPeer::fcntl(param, true, xbase::kLockBase + 1),
+       "--change-workstation 01 --user 'Szabó Anna'", "param.dbf is in use"},
+      {"the technical user's record", LockPeer::fcntl(param, true, xbase::kLockBase + 1),
+       "--technical-user 01 --login tesztelo01 <" + secrets.string(), "param.dbf is in use"},
+      {"param's append lock", LockPeer::fcntl(param, true, xbase::kAppendLockOffset),
+       "--add-workstation 02 --user 'Szabó Anna'", "param.dbf is in use"},
+      {"the program table, which gets a column",
+       LockPeer::fcntl(rights, true, xbase::kFileLockOffset, xbase::kFileLockLength),
+       "--add-workstation 02 --user 'Szabó Anna'", "prgjog.dbf is in use"},
+      {"param open shared, marked with flock() alone", LockPeer::flock(param, false),
+       "--change-workstation 01 --user 'Szabó Anna'", "param.dbf is in use"},
+  };
+  const auto before = snapshot(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LockPeer theirs(c.theirs);
+    ASSERT_TRUE(theirs.granted()) << theirs.answer();
+    std::string out;
+    EXPECT_EQ(setup_command(c.command, &out), 1) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(snapshot(root), before);
+  }
+  // Let go, the same commands go through.
+  std::string out;
+  EXPECT_EQ(setup_command(cases[0].command, &out), 0) << out;
+  EXPECT_EQ(setup_command(cases[1].command, &out), 0) << out;
+  EXPECT_EQ(setup_command(cases[2].command, &out), 0) << out;
 }
 
 }  // namespace

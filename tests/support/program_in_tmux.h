@@ -2,21 +2,15 @@
 // test's own, on a 80 x 25 terminal, as a user starts it.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "setup/setup.h"
+#include "support/program_dir.h"
 #include "support/tmux.h"
 
 namespace dz::testing {
-
-// Where the built programs are: DUREZEZI_BIN under ctest, else beside the test.
-inline std::filesystem::path program_dir() {
-  if (const char* bin = std::getenv("DUREZEZI_BIN")) return bin;
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
 
 // Starts the program on the installation's company and year in the session
 // "dz"; a script in `dir` keeps the pane open after the program ends.

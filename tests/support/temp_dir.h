@@ -14,10 +14,10 @@ namespace dz::testing {
 class TempDir {
  public:
   // `prefix` starts the directory's name, so a left-over one tells which
-  // tests made it.
-  explicit TempDir(std::string_view prefix = "durezezi") {
-    path_ = std::filesystem::canonical(
-        make_unique_directory(std::filesystem::temp_directory_path(), prefix));
+  // tests made it; `parent` is where it is made.
+  explicit TempDir(std::string_view prefix = "durezezi",
+                   const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    path_ = std::filesystem::canonical(make_unique_directory(parent, prefix));
   }
   ~TempDir() {
     std::error_code ec;

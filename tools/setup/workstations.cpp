@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "data/access.h"
 #include "data/field_text.h"
 #include "online/crypto.h"
 #include "session/settings.h"
@@ -25,6 +27,9 @@ constexpr std::string_view kLargeScreen = "N";
 // The technical user's password as its hash, which is all the service needs.
 constexpr std::string_view kPasswordHash = "JELSZOHASH";
 
+// The program's time limit of a lock: five seconds in half-second tries.
+constexpr double kLockSeconds = 5;
+
 std::unique_ptr<Table> open_exclusive(const fs::path& dbf) {
   auto opened = Table::open(xbase::resolve_file_name(dbf), xbase::Access::kExclusive);
   if (opened.status == xbase::OpenStatus::kInUse)
@@ -35,6 +40,37 @@ std::unique_ptr<Table> open_exclusive(const fs::path& dbf) {
 }
 
 using data::trimmed_text;
+
+// Takes a lock within the time limit: a program that ignores open modes may
+// still hold one. Refused, nothing has been written yet.
+void lock_or_refuse(Table& t, const char* what, const std::function<bool()>& take) {
+  if (!data::retry_for(kLockSeconds, data::sleep_waiter, take))
+    throw SetupError(t.path().filename().string() + " is in use: another program holds " +
+                     std::string(what) + "; nothing was changed");
+}
+
+void lock_record_or_refuse(Table& t, std::uint32_t recno) {
+  t.go_to(recno);
+  lock_or_refuse(t, "a lock on its record", [&t] { return t.lock_record(); });
+}
+
+void lock_file_or_refuse(Table& t) {
+  lock_or_refuse(t, "a lock on it", [&t] { return t.lock_file(); });
+}
+
+// Rewrites the table with one more field, which nobody may be locking.
+void add_field(std::unique_ptr<Table>& t, const xbase::FieldDef& field) {
+  const fs::path file = t->path();
+  xbase::Structure wider = t->structure();
+  wider.push_back(field);
+  t.reset();
+  try {
+    Table::restructure(file, wider);
+  } catch (const xbase::XbaseError& e) {
+    throw SetupError(e.what());
+  }
+  t = open_exclusive(file);
+}
 
 // The record of `code` in `param`, 0 when there is none.
 std::uint32_t find_record(Table& param, std::string_view code) {
@@ -85,26 +121,40 @@ void write_param_values(Table& param, const WorkstationValues& v) {
   if (v.large_screen) put_text(param, "KEPMER", *v.large_screen ? kLargeScreen : "");
 }
 
+// The program table, with the lock a right code needs: the row's, or the
+// whole table's when the workstation's column is still to be added.
+struct Rights {
+  std::unique_ptr<Table> table;
+  std::uint32_t row = 0;
+  std::string column;
+  bool new_column = false;
+};
+
+Rights hold_rights(const fs::path& root, std::string_view code) {
+  Rights r;
+  r.table = open_exclusive(root / (std::string(kProgramTable) + ".dbf"));
+  r.row = program_row(*r.table);
+  if (r.row == 0)
+    throw SetupError(r.table->path().filename().string() + " has no row " +
+                     std::string(kProgramRow));
+  r.column = "U" + std::string(code);
+  r.new_column = r.table->field_index(r.column) < 0;
+  if (r.new_column)
+    lock_file_or_refuse(*r.table);
+  else
+    lock_record_or_refuse(*r.table, r.row);
+  return r;
+}
+
 // The right code goes into the column of the workstation, which a new
 // workstation first gets.
-void write_right_code(const fs::path& root, std::string_view code, std::string_view right_code) {
-  const fs::path file = xbase::resolve_file_name(root / (std::string(kProgramTable) + ".dbf"));
-  const std::string column = "U" + std::string(code);
-  {
-    auto rights = open_exclusive(file);
-    if (program_row(*rights) == 0)
-      throw SetupError(file.filename().string() + " has no row " + std::string(kProgramRow));
-    if (rights->field_index(column) < 0) {
-      xbase::Structure wider = rights->structure();
-      wider.push_back({column, xbase::FieldType::kCharacter, 1});
-      rights.reset();
-      Table::restructure(file, wider);
-    }
+void write_right_code(Rights& r, std::string_view right_code) {
+  if (r.new_column) {
+    add_field(r.table, {r.column, xbase::FieldType::kCharacter, 1});
+    lock_record_or_refuse(*r.table, r.row);
   }
-  auto rights = open_exclusive(file);
-  rights->go_to(program_row(*rights));
-  put_text(*rights, column, right_code);
-  rights->commit();
+  put_text(*r.table, r.column, right_code);
+  r.table->unlock();
 }
 
 }  // namespace
@@ -138,34 +188,41 @@ void add_workstation(const fs::path& root, std::string_view code, const Workstat
   if (!v.right_code) v.right_code = "2";
   if (!v.printer) v.printer = "W";
   if (!v.large_screen) v.large_screen = false;
-  {
-    auto param = open_exclusive(root / "param.dbf");
-    check_values(v, param->field(param->field_index("AZON")).width);
-    if (find_record(*param, code) != 0)
-      throw SetupError("workstation " + std::string(code) + " exists already");
-  }
-  write_right_code(root, code, *v.right_code);
   auto param = open_exclusive(root / "param.dbf");
-  param->append_blank();
+  check_values(v, param->field(param->field_index("AZON")).width);
+  if (find_record(*param, code) != 0)
+    throw SetupError("workstation " + std::string(code) + " exists already");
+  Rights rights = hold_rights(root, code);
+  lock_or_refuse(*param, "the append lock or the new record's lock",
+                 [&param] { return param->append_locked(); });
+  // From here on the workstation's record exists; it goes again if the
+  // right code cannot be written.
+  try {
+    write_right_code(rights, *v.right_code);
+  } catch (...) {
+    param->mark_deleted();
+    param->unlock();
+    throw;
+  }
   put_text(*param, "US", code);
   write_param_values(*param, v);
-  param->commit();
+  param->unlock();
 }
 
 void change_workstation(const fs::path& root, std::string_view code,
                         const WorkstationValues& values) {
   check_code(code);
-  {
-    auto param = open_exclusive(root / "param.dbf");
-    check_values(values, param->field(param->field_index("AZON")).width);
-    if (find_record(*param, code) == 0)
-      throw SetupError("there is no workstation " + std::string(code));
-  }
-  if (values.right_code) write_right_code(root, code, *values.right_code);
   auto param = open_exclusive(root / "param.dbf");
-  param->go_to(find_record(*param, code));
+  check_values(values, param->field(param->field_index("AZON")).width);
+  const std::uint32_t record = find_record(*param, code);
+  if (record == 0) throw SetupError("there is no workstation " + std::string(code));
+  lock_record_or_refuse(*param, record);
+  if (values.right_code) {
+    Rights rights = hold_rights(root, code);
+    write_right_code(rights, *values.right_code);
+  }
   write_param_values(*param, values);
-  param->commit();
+  param->unlock();
 }
 
 void set_technical_user(const fs::path& root, std::string_view code, const TechnicalUser& user) {
@@ -173,19 +230,9 @@ void set_technical_user(const fs::path& root, std::string_view code, const Techn
   if (user.login.empty() || user.password.empty() || user.signing_key.empty() ||
       user.exchange_key.empty())
     throw SetupError("the technical user needs its login, password, signing key and exchange key");
-  const fs::path file = xbase::resolve_file_name(root / "param.dbf");
-  {
-    auto param = open_exclusive(file);
-    if (find_record(*param, code) == 0)
-      throw SetupError("there is no workstation " + std::string(code));
-    if (param->field_index(kPasswordHash) < 0) {
-      xbase::Structure wider = param->structure();
-      wider.push_back({std::string(kPasswordHash), xbase::FieldType::kCharacter, 128});
-      param.reset();
-      Table::restructure(file, wider);
-    }
-  }
-  auto param = open_exclusive(file);
+  auto param = open_exclusive(root / "param.dbf");
+  const std::uint32_t record = find_record(*param, code);
+  if (record == 0) throw SetupError("there is no workstation " + std::string(code));
   for (const auto& [field, value] :
        {std::pair{"LOGIN", &user.login}, std::pair{"XMLKULCS", &user.signing_key},
         std::pair{"TECHKULCS", &user.exchange_key}}) {
@@ -193,13 +240,17 @@ void set_technical_user(const fs::path& root, std::string_view code, const Techn
     if (value->size() > static_cast<std::size_t>(width))
       throw SetupError(std::string(field) + " holds " + std::to_string(width) + " characters");
   }
-  param->go_to(find_record(*param, code));
+  if (param->field_index(kPasswordHash) < 0) {
+    lock_file_or_refuse(*param);
+    add_field(param, {std::string(kPasswordHash), xbase::FieldType::kCharacter, 128});
+  }
+  lock_record_or_refuse(*param, record);
   put_text(*param, "LOGIN", user.login);
   put_text(*param, "XMLKULCS", user.signing_key);
   put_text(*param, "TECHKULCS", user.exchange_key);
   put_text(*param, "PASSWORD", "");
   put_text(*param, kPasswordHash, online::sha512_hex(user.password));
-  param->commit();
+  param->unlock();
 }
 
 void set_access_code(const fs::path& root, std::string_view code) {

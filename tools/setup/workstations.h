@@ -2,8 +2,11 @@
 // (user, printer, screen size) and a column `U` + code in the program table
 // holding its right code.
 //
-// Every value is checked before anything is written, and the tables are
-// opened exclusively, so a refusal or a running workstation leaves the root
+// Every value is checked before anything is written, the tables are opened
+// exclusively, and every lock a write needs (the record, the append, or the
+// whole table for a new column) is taken first, within the program's five
+// seconds, as a program that ignores open modes may still hold one: a
+// refusal, a running workstation or another program's lock leaves the root
 // exactly as it was.
 #pragma once
 

@@ -22,6 +22,7 @@
 #include "core/file_names.h"
 #include "core/local_time.h"
 #include "core/text.h"
+#include "data/access.h"
 #include "session/crash_marker.h"
 #include "session/paths.h"
 #include "setup/archive_manifest.h"
@@ -389,12 +390,8 @@ std::unique_ptr<xbase::Table> open_history(const fs::path& program) {
 void write_history(const fs::path& program, const std::string& company, const Manifest& saved,
                    const RestoreRecord& record, const Moment& restored) {
   std::unique_ptr<xbase::Table> history = open_history(program);
-  bool locked = history->append_locked();
-  for (int tries = 0; !locked && tries < 10; ++tries) {
-    ::usleep(500000);
-    locked = history->append_locked();
-  }
-  if (!locked) throw SetupError("the restore history mentes.dbf is in use");
+  if (!data::retry_for(5, data::sleep_waiter, [&history] { return history->append_locked(); }))
+    throw SetupError("the restore history mentes.dbf is in use");
   history->put("FOLDER", text(company));
   history->put("ADEV", text(saved.year));
   history->put("VDAT", xbase::Value(restored.date));
