@@ -140,6 +140,11 @@ class WinFile final : public File {
     fail(path(), "locked");
   }
 
+  // Windows has no whole-file lock beside the byte-range ones: the byte lock
+  // at the open mode's offset is the whole mark there, as other Windows
+  // xBase programs take it.
+  bool try_lock_whole(LockKind) override { return true; }
+
   void wait_lock(std::uint64_t start, std::uint64_t length, LockKind kind) override {
     if (!lock(start, length, kind, 0)) fail(path(), "locked");
   }
