@@ -74,6 +74,7 @@ class OpenNamesFileSystem final : public FileSystem {
     bool try_lock(std::uint64_t start, std::uint64_t length, LockKind kind) override {
       return under_->try_lock(start, length, kind);
     }
+    bool try_lock_whole(LockKind kind) override { return under_->try_lock_whole(kind); }
     void wait_lock(std::uint64_t start, std::uint64_t length, LockKind kind) override {
       under_->wait_lock(start, length, kind);
     }
