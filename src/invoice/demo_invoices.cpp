@@ -16,6 +16,7 @@
 #include "invoice/invoice_store.h"
 #include "invoice/invoice_tables.h"
 #include "invoice/vat_totals.h"
+#include "online/modification_place.h"
 #include "online/osaxml.h"
 #include "online/start_checks.h"
 #include "online/stored_document.h"
@@ -132,6 +133,13 @@ class DemoYear {
     for (const Bucket& bucket : kBuckets)
       r.header.emplace_back(std::string(bucket.field), Value(totals.bucket(bucket.field)));
     describe(document, r, totals);
+    if (document.modification()) {
+      const online::ModificationPlace place = online::modification_place(
+          data::table_in_area(d_, szamla::kArea), data::table_in_area(d_, data::tetel::kArea),
+          r.number, r.type, document.HSBSZAM);
+      document.modificationIndex = place.index;
+      document.lines_before = place.lines_before(document.lines.size());
+    }
     const StoreResult stored = store_invoice(d_, r, range_, [&](const std::string& number) {
       document.SZAMSZAM = number;
       return !reported() || store_document(document);

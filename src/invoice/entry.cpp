@@ -124,6 +124,11 @@ void run(Entry& e) {
       e.may_leave = false;
       continue;
     }
+    if (!report_checked(e)) {
+      start_modify_pass(e);
+      e.may_leave = true;
+      continue;
+    }
     edit_remark(e);
     if (!save(e)) {
       start_modify_pass(e);

@@ -86,6 +86,11 @@ void edit_remark(Entry& e);
 // --- storing (saving.cpp) -----------------------------------------------------------------
 // "Jó:"; print-only counts as confirmed.
 bool confirmed(Entry& e);
+// OSAHF asked ("OSA teszt küldés:" in test mode) and, for a report, the
+// invoice data document checked before the remark is typed; false when the
+// schemas refused it, which the user has been told. A reprint takes the
+// stored document, or builds and stores it when there is none.
+bool report_checked(Entry& e);
 // Stores the invoice as confirmed; false when it could not be stored, and
 // the user has been told why.
 bool save(Entry& e);

@@ -57,7 +57,6 @@ struct PrintedInvoice {
   std::string payment_text;  // the payment mode as printed (" készpénz")
   std::string place;         // TELJHELY
   Date performed, issued, due;
-  Decimal net;                  // OSSZALAP: the header's buckets added up
   Decimal gross;                // VEGOSSZ
   Decimal spirit_tax;           // SZADO
   std::string remark;           // SZMEGJ

@@ -70,12 +70,6 @@ PrintedCustomer customer_of(session::Session& s) {
   return c;
 }
 
-Decimal net_of(const data::RecordBuffer& b) {
-  Decimal net;
-  for (const Bucket& bucket : kBuckets) net += b.number("X" + std::string(bucket.field));
-  return net;
-}
-
 }  // namespace
 
 PrintedInvoice printed_invoice(session::Session& s, int N, const VatTotals& totals) {
@@ -92,7 +86,6 @@ PrintedInvoice printed_invoice(session::Session& s, int N, const VatTotals& tota
   inv.performed = b[szamla::TELJDAT];
   inv.issued = b[szamla::KIBDAT];
   inv.due = b[szamla::ESEDAT];
-  inv.net = net_of(b);
   inv.gross = b[szamla::VEGOSSZ];
   inv.spirit_tax = b[szamla::SZADO];
   inv.remark = b.text("XSZMEGJ");

@@ -56,6 +56,9 @@ class InvoiceCopy {
   const session::Printer& p() const { return setup_.printer; }
   int copy_;
   int page_ = 1;
+  // The group rows' net and VAT added up, so that the totals row adds up
+  // to the gross printed beside it.
+  Decimal net_;
   Decimal vat_;  // OSSZADO
 };
 

@@ -7,6 +7,7 @@
 #include "core/picture.h"
 #include "core/text.h"
 #include "invoice/printout_copy.h"
+#include "online/printed_amounts.h"
 #include "report/page_heading.h"
 
 namespace dz::invoice {
@@ -65,32 +66,32 @@ void InvoiceCopy::line(const PrintedLine& l, bool first) {
   }
   at(out_.col() + 1, pad_right(l.unit, kUnitWidth));
   if (l.text_only()) return;
-  const int rate = printed_rate(setup_.NAFASZ, l.vat_code);
-  const Decimal vat = (l.value * Decimal(rate) / 100).round(2);
+  const online::PrintedAmounts a =
+      online::line_amounts(l.value, printed_rate(setup_.NAFASZ, l.vat_code));
   out_.write(format(Value(l.quantity), "@E 999999.99") + format(Value(l.price), "@E 999999999.99"));
-  at(83, amount(l.value));
+  at(83, amount(a.net));
   at(98, l.vat_code);
-  at(101, amount(vat));
-  at(116, amount(l.value + vat));
+  at(101, amount(a.vat));
+  at(116, amount(a.gross));
 }
 
 void InvoiceCopy::subtotal(const KeyTotal& key) {
   const std::string code = code_of(key);
-  const Decimal net = key.net.round(0);
+  const online::PrintedAmounts group =
+      online::group_amounts(key.net, printed_rate(setup_.NAFASZ, code));
+  net_ += group.net;
   if (setup_.NAFASZ.find("," + code + ",") != std::string::npos) {
-    const int rate = printed_rate(setup_.NAFASZ, code);
-    const Decimal vat = (key.net * Decimal(rate) * Decimal::parse("0.01").value()).round(0);
-    vat_ += vat;
+    vat_ += group.vat;
     down(1, kNameCol, description(key));
-    at(83, amount(net));
-    at(101, amount(vat));
-    at(116, amount(net + vat));
+    at(83, amount(group.net));
+    at(101, amount(group.vat));
+    at(116, amount(group.gross));
     return;
   }
   down(1, kNameCol,
        code == "MN" ? std::string("Mentes az adó alól"_cp) : description(key) + " " + code);
-  at(83, amount(net));
-  at(116, amount(net));
+  at(83, amount(group.net));
+  at(116, amount(group.net));
 }
 
 void InvoiceCopy::continuation_page() {

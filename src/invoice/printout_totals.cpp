@@ -33,7 +33,7 @@ void InvoiceCopy::totals() {
   for (const KeyTotal& k : inv_.keys) with_net += k.net.is_zero() ? 0 : 1;
   if (with_net > 1) {
     down(1, 26, "Mindösszes"_cp);
-    at(83, amount(inv_.net));
+    at(83, amount(net_));
     at(101, amount(vat_));
     at(116, amount(inv_.gross));
     down(1, 0, p().CONDENSKI + p().ELITBE);

@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "core/cp852.h"
 #include "core/text.h"
@@ -9,6 +11,7 @@
 #include "invoice/nyomtsz.h"
 #include "online/osaba.h"
 #include "online/osaxml.h"
+#include "online/stored_document.h"
 
 namespace dz::invoice {
 
@@ -102,6 +105,8 @@ bool confirmed(Entry& e) {
   return e.s.screen().MFEL == 1;
 }
 
+namespace {
+
 // OSAHF: invoices are reported from 2021; in test mode the user may keep
 // this one from the service.
 bool reported_online(Entry& e, int lines) {
@@ -112,10 +117,45 @@ bool reported_online(Entry& e, int lines) {
   return e.s.screen().MFEL == 1;
 }
 
+// A reprint reports the stored invoice with the document stored for it; one
+// stored without a document gets it now. A document the schemas refuse is
+// told, and the invoice is printed unreported.
+void reprint_document(Entry& e, int lines) {
+  const std::string number = e.s.buffer()[szamla::SZAMSZAM];
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(
+          online::stored_document_file(online::XMLKNYV(e.s.paths), number), ec))
+    return;
+  const online::InvoiceDocument d = online::build_and_store(e.s, lines, e.totals.per_key());
+  if (d.stored()) return;
+  online::tell_not_stored(e.s, d);
+  e.OSAHF = false;
+}
+
+}  // namespace
+
+bool report_checked(Entry& e) {
+  const int lines = line_count(e);
+  e.OSAHF = reported_online(e, lines);
+  if (!e.OSAHF) return true;
+  if (e.CSAKNYOM) {
+    reprint_document(e, lines);
+    return true;
+  }
+  // Checked under the number proposed; storing builds it again under the
+  // number the invoice gets.
+  const online::InvoiceDocument d = online::build_and_check(e.s, lines, e.totals.per_key());
+  if (d.verdict.valid) return true;
+  online::tell_not_stored(e.s, d);
+  return false;
+}
+
 bool save(Entry& e) {
   if (e.CSAKNYOM) {
     // The stored invoice is printed again, as it is: printing never
-    // changes a stored document.
+    // changes a stored document. One whose report did not go through is
+    // reported now; the submission refuses one already reported.
+    if (e.OSAHF) online::OSABA(e.s);
     NYOMTSZ(e);
     return true;
   }
@@ -124,7 +164,6 @@ bool save(Entry& e) {
   if (e.UJSZAMLA) stamp_making(e);
   const InvoiceRecord record = record_of(e, lines);
   data::RecordBuffer& b = e.s.buffer();
-  e.OSAHF = reported_online(e, lines);
   // The document is made under the number the store gives the invoice, with
   // the store's lock held; the user hears of a refusal once it is released.
   std::optional<online::InvoiceDocument> document;

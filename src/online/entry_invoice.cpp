@@ -3,6 +3,8 @@
 #include "core/text.h"
 #include "data/tables.h"
 #include "data/typed_table.h"
+#include "online/kept_place.h"
+#include "online/modification_place.h"
 
 namespace dz::online {
 
@@ -10,25 +12,6 @@ namespace {
 
 using data::cikk;
 using data::szamla;
-
-// Takes a table to another record for a look-up and puts it back, order and
-// record, when the look-up is done.
-class KeptPlace {
- public:
-  explicit KeptPlace(xbase::Table& table)
-      : table_(table), order_(table.order()), recno_(table.recno()) {}
-  ~KeptPlace() {
-    table_.set_order(order_);
-    table_.go_to(recno_);
-  }
-  KeptPlace(const KeptPlace&) = delete;
-  KeptPlace& operator=(const KeptPlace&) = delete;
-
- private:
-  xbase::Table& table_;
-  int order_;
-  std::uint32_t recno_;
-};
 
 InvoiceDataLine line_of(const data::InvoiceLines& lines, int i, data::TypedTable<cikk>& items) {
   InvoiceDataLine line;
@@ -57,7 +40,7 @@ std::vector<InvoiceDataLine> lines_of(session::Session& s, int N) {
   return lines;
 }
 
-// The original of a storno was issued before online reporting began: the
+// The original of a storno or correction was issued before online reporting began: the
 // first invoice of its number in the year's invoices, of any type, is dated
 // on or before 2018-07-01.
 bool issued_before_reporting(session::Session& s, const std::string& HSBSZAM) {
@@ -90,9 +73,14 @@ InvoiceData invoice_in_entry(session::Session& s, int N, std::span<const Decimal
   invoice.DARF = b[szamla::DARF];
   invoice.lines = lines_of(s, N);
   invoice.AFAKODO.assign(AFAKODO.begin(), AFAKODO.end());
-  // Test mode reports every storno with its original.
-  invoice.modify_without_master =
-      invoice.storno() && !s.identity.OSAT && issued_before_reporting(s, invoice.HSBSZAM);
+  if (!invoice.modification()) return invoice;
+  // Test mode reports every change with its original.
+  invoice.modify_without_master = !s.identity.OSAT && issued_before_reporting(s, invoice.HSBSZAM);
+  const ModificationPlace place = modification_place(
+      data::table_in_area(s.data, szamla::kArea), data::table_in_area(s.data, data::tetel::kArea),
+      invoice.SZAMSZAM, invoice.TIPUS, invoice.HSBSZAM);
+  invoice.modificationIndex = place.index;
+  invoice.lines_before = place.lines_before(invoice.lines.size());
   return invoice;
 }
 

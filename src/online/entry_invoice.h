@@ -12,9 +12,9 @@ namespace dz::online {
 
 // The header from the record buffer (XSZAMSZAM, XTIPUS ...), lines 1 to `N`
 // of the line buffers, each with its item's record of the item master, and
-// `AFAKODO`, the net totals per VAT key that entry added up. A storno's
-// original is looked for in the year's invoices; the tables are left where
-// they were.
+// `AFAKODO`, the net totals per VAT key that entry added up. A storno's or
+// correction's original and earlier changes are looked for in the year's
+// invoices and lines; the tables are left where they were.
 InvoiceData invoice_in_entry(session::Session& s, int N, std::span<const Decimal> AFAKODO);
 
 }  // namespace dz::online

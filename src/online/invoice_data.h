@@ -3,6 +3,7 @@
 // says about its item. Texts are code page 852, as the tables store them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct InvoiceDataLine {
 
 struct InvoiceData {
   std::string SZAMSZAM;  // six characters as stored, blanks included
-  std::string TIPUS;     // "V " invoice, "VU" storno
-  std::string HSBSZAM;   // a storno's original invoice
+  std::string TIPUS;     // "V " invoice, "VU" storno, "VH" correction
+  std::string HSBSZAM;   // a storno's or correction's original invoice
   Date KIBDAT, TELJDAT, ESEDAT;
   std::string FIZMOD;  // payment letter
   std::string HIVBIZ;  // reference document
@@ -36,11 +37,18 @@ struct InvoiceData {
   // The net total of the lines per VAT key, in the order of the year's keys
   // (AFAKODO); a key beyond its end counts as zero.
   std::vector<Decimal> AFAKODO;
-  // A storno whose original was issued before the online reporting began
-  // (on or before 2018-07-01) and was never reported.
+  // A storno or correction whose original was issued before the online
+  // reporting began (on or before 2018-07-01) and was never reported.
   bool modify_without_master = false;
+  // A storno's or correction's place among the changes of its original: its
+  // number among them, and the lines the original has had before it, after
+  // which its own lines are numbered.
+  int modificationIndex = 1;
+  std::size_t lines_before = 0;
 
   bool storno() const { return TIPUS == "VU"; }
+  bool correction() const { return TIPUS == "VH"; }
+  bool modification() const { return storno() || correction(); }
 };
 
 }  // namespace dz::online

@@ -6,6 +6,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "online/printed_amounts.h"
 #include "online/vat_rate.h"
 #include "online/xml_values.h"
 #include "report/xml_writer.h"
@@ -99,8 +100,10 @@ void rate_element(XmlWriter& w, std::string_view container, const VatRate& rate)
   w.end();
 }
 
-Decimal percentage_of(const VatRate& rate) {
-  return rate.kind == Kind::kPercentage ? rate.percentage : Decimal();
+// The rate in per cent, as the printout works with it; zero for a key that
+// is not a percentage.
+Decimal per_cent(const VatRate& rate) {
+  return rate.kind == Kind::kPercentage ? rate.percentage * 100 : Decimal();
 }
 
 void root(XmlWriter& w) {
@@ -116,7 +119,7 @@ void reference(XmlWriter& w, const InvoiceData& invoice) {
   w.start("invoiceReference");
   w.element("originalInvoiceNumber", invoice.HSBSZAM);
   w.element("modifyWithoutMaster", invoice.modify_without_master ? "true" : "false");
-  w.element("modificationIndex", "1");
+  w.element("modificationIndex", std::to_string(invoice.modificationIndex));
   w.end();
 }
 
@@ -223,13 +226,12 @@ void quantity(XmlWriter& w, const session::ValueLists& lists, const InvoiceDataL
 }
 
 void line_amounts(XmlWriter& w, const InvoiceDataLine& line, const VatRate& rate) {
-  const Decimal r = percentage_of(rate);
+  const PrintedAmounts printed = online::line_amounts(line.ERT, per_cent(rate));
   w.start("lineAmountsNormal");
-  amount_data(w, "lineNetAmountData", "lineNetAmount", line.ERT);
+  amount_data(w, "lineNetAmountData", "lineNetAmount", printed.net);
   rate_element(w, "lineVatRate", rate);
-  amount_data(w, "lineVatData", "lineVatAmount", (line.ERT * r).round(2));
-  amount_data(w, "lineGrossAmountData", "lineGrossAmountNormal",
-              (line.ERT * (Decimal(1) + r)).round(2));
+  amount_data(w, "lineVatData", "lineVatAmount", printed.vat);
+  amount_data(w, "lineGrossAmountData", "lineGrossAmountNormal", printed.gross);
   w.end();
 }
 
@@ -240,9 +242,11 @@ void line_element(XmlWriter& w, const session::ValueLists& lists, const InvoiceD
   const bool has_unit = !trim(line.MEG).empty();
   w.start("line");
   w.element("lineNumber", std::to_string(number));
-  if (invoice.storno()) {
+  if (invoice.modification()) {
+    // The service keeps an invoice's lines as changed so far: a change adds
+    // its lines after all of them.
     w.start("lineModificationReference");
-    w.element("lineNumberReference", std::to_string(number + invoice.lines.size()));
+    w.element("lineNumberReference", std::to_string(invoice.lines_before + number));
     w.element("lineOperation", "CREATE");
     w.end();
   }
@@ -269,25 +273,23 @@ void lines(XmlWriter& w, const session::ValueLists& lists, const InvoiceData& in
   w.end();
 }
 
-struct Totals {
-  Decimal net, vat;
-};
-
-// One row of the summary; its amounts are added to `totals`.
-void summary_row(XmlWriter& w, const VatRate& rate, Decimal net, Totals& totals) {
-  const Decimal vat = (net.round(0) * percentage_of(rate)).round(0);
+// One row of the summary, the key's group row of the printout; its amounts
+// are added to `totals`.
+void summary_row(XmlWriter& w, const VatRate& rate, Decimal net, PrintedAmounts& totals) {
+  const PrintedAmounts row = group_amounts(net, per_cent(rate));
   w.start("summaryByVatRate");
   rate_element(w, "vatRate", rate);
-  amount_data(w, "vatRateNetData", "vatRateNetAmount", net);
-  amount_data(w, "vatRateVatData", "vatRateVatAmount", vat);
-  amount_data(w, "vatRateGrossData", "vatRateGrossAmount", net + vat);
+  amount_data(w, "vatRateNetData", "vatRateNetAmount", row.net);
+  amount_data(w, "vatRateVatData", "vatRateVatAmount", row.vat);
+  amount_data(w, "vatRateGrossData", "vatRateGrossAmount", row.gross);
   w.end();
-  totals.net += net;
-  totals.vat += vat;
+  totals.net += row.net;
+  totals.vat += row.vat;
+  totals.gross += row.gross;
 }
 
 void summary(XmlWriter& w, const InvoiceData& invoice, const VatKeys& keys) {
-  Totals totals;
+  PrintedAmounts totals;
   w.start("invoiceSummary");
   w.start("summaryNormal");
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -297,7 +299,7 @@ void summary(XmlWriter& w, const InvoiceData& invoice, const VatKeys& keys) {
   amount(w, "invoiceNetAmount", totals.net);
   amount(w, "invoiceVatAmount", totals.vat);
   w.end();
-  amount_data(w, "summaryGrossData", "invoiceGrossAmount", totals.net + totals.vat);
+  amount_data(w, "summaryGrossData", "invoiceGrossAmount", totals.gross);
   w.end();
 }
 
@@ -313,7 +315,7 @@ std::string invoice_data_document(const InvoiceData& invoice, const session::Com
   w.element("completenessIndicator", "false");
   w.start("invoiceMain");
   w.start("invoice");
-  if (invoice.storno()) reference(w, invoice);
+  if (invoice.modification()) reference(w, invoice);
   head(w, invoice, company);
   lines(w, lists, invoice, keys);
   summary(w, invoice, keys);

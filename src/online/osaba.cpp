@@ -134,7 +134,7 @@ void OSABA(session::Session& s) {
     if (held_back(*log, SZAMSZAM)) return;
   } else {
     announce(s, " Küldés: "_cp, SZAMSZAM);
-    attempt.outcome = submission_outcome(send_invoice(s, SZAMSZAM, storno), s.identity.ISMETSZ);
+    attempt.outcome = submission_outcome(send_invoice(s, SZAMSZAM, TIPUS), s.identity.ISMETSZ);
     tell(s, attempt.outcome.shown, 0);
   }
   // Every record has its time, so the log's time order places it.

@@ -6,6 +6,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "data/tables.h"
 #include "online/entry_invoice.h"
 #include "online/invoice_document.h"
 #include "online/outside_validator.h"
@@ -19,6 +20,7 @@ namespace dz::online {
 namespace {
 
 namespace fs = std::filesystem;
+using data::szamla;
 
 SchemaVerdict checked(session::Session& s, std::string_view document) {
   // The sender's directory, where the set-up installs the schemas.
@@ -62,6 +64,14 @@ InvoiceDocument build_and_store(session::Session& s, int N, std::span<const Deci
       invoice_in_entry(s, N, AFAKODO), s.company, s.lists,
       [&s](std::string_view document) { return checked(s, document); }, XMLKNYV(s.paths));
   if (d.stored()) s.identity.TAROLXML = TAROLXML(d.SZAMSZAM);
+  return d;
+}
+
+InvoiceDocument build_and_check(session::Session& s, int N, std::span<const Decimal> AFAKODO) {
+  InvoiceDocument d;
+  d.SZAMSZAM = s.buffer()[szamla::SZAMSZAM];
+  d.document = invoice_data_document(invoice_in_entry(s, N, AFAKODO), s.company, s.lists);
+  d.verdict = checked(s, d.document);
   return d;
 }
 

@@ -45,6 +45,10 @@ struct InvoiceDocument {
 InvoiceDocument build_and_store(session::Session& s, int N, std::span<const Decimal> AFAKODO);
 void tell_not_stored(session::Session& s, const InvoiceDocument& d);
 
+// The document of the invoice in entry built and checked, not stored: entry
+// checks it before the remark is typed, so a refusal costs the user no typing.
+InvoiceDocument build_and_check(session::Session& s, int N, std::span<const Decimal> AFAKODO);
+
 // A document's check: the schemas' verdict on its bytes.
 using DocumentCheck = std::function<SchemaVerdict(std::string_view document)>;
 

@@ -12,6 +12,7 @@
 #include "online/crypto.h"
 #include "online/service_request.h"
 #include "online/stored_document.h"
+#include "online/technical_user.h"
 #include "report/routing.h"
 
 namespace dz::online {
@@ -54,9 +55,9 @@ std::string cp1250(std::string_view text) {
 
 // The lines of the technical user, which only the sender itself may read.
 std::string credential_lines(const session::Session& s) {
-  return line("login", buffer_text(s, "XLOGIN")) + line("password", buffer_text(s, "XPASSWORD")) +
-         line("xmlkulcs", buffer_text(s, "XXMLKULCS")) +
-         line("techkulcs", buffer_text(s, "XTECHKULCS"));
+  const TechnicalUser user = session_technical_user(s);
+  return line("login", user.login) + line("password", buffer_text(s, "XPASSWORD")) +
+         line("xmlkulcs", user.secrets.signing_key) + line("techkulcs", user.secrets.exchange_key);
 }
 
 // OSAPELE without the credentials, which go in only where noted.
@@ -104,11 +105,12 @@ std::string folder_path(const session::Session& s) {
   return utf8_to_cp852(XMLKNYV(s.paths).string(), true);
 }
 
-SubmissionReplies outside_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
-  run_sender(s,
-             line("invoicexml", TAROLXML(SZAMSZAM)) + line("funkcio", "1") +
-                 line("operation", storno ? "STORNO" : "CREATE"),
-             "osaprm1.txt");
+SubmissionReplies outside_submission(session::Session& s, std::string_view SZAMSZAM,
+                                     std::string_view operation) {
+  run_sender(
+      s,
+      line("invoicexml", TAROLXML(SZAMSZAM)) + line("funkcio", "1") + line("operation", operation),
+      "osaprm1.txt");
   SubmissionReplies replies;
   replies.token.text = read_file(answer_file(s.paths, token_answer_name(SZAMSZAM)));
   replies.invoice.text = read_file(answer_file(s.paths, invoice_answer_name(SZAMSZAM)));
@@ -118,7 +120,8 @@ SubmissionReplies outside_submission(session::Session& s, std::string_view SZAMS
   return replies;
 }
 
-SubmissionReplies own_submission(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+SubmissionReplies own_submission(session::Session& s, std::string_view SZAMSZAM,
+                                 std::string_view operation) {
   const fs::path stored = stored_document_file(XMLKNYV(s.paths), SZAMSZAM);
   std::error_code ec;
   if (!fs::is_regular_file(stored, ec)) {
@@ -127,8 +130,7 @@ SubmissionReplies own_submission(session::Session& s, std::string_view SZAMSZAM,
     replies.not_sent = std::string("Nincs meg a számla XML-je: "_cp) + TAROLXML(SZAMSZAM);
     return replies;
   }
-  SubmissionReplies replies =
-      submit_invoice(session_service(s), read_file(stored), storno ? "STORNO" : "CREATE");
+  SubmissionReplies replies = submit_invoice(session_service(s), read_file(stored), operation);
   fs::create_directories(XMLKNYV(s.paths), ec);
   if (!replies.token.text.empty())
     write_file(answer_file(s.paths, token_answer_name(SZAMSZAM)),
@@ -163,17 +165,6 @@ SoftwareData software_data(const session::Session& s) {
           s.settings.developer_email};
 }
 
-namespace {
-
-// The set-up keeps a workstation's password only as its hash; a plain
-// password of an older record is hashed here, in memory.
-std::string password_hash(const session::Session& s) {
-  const std::string kept = buffer_text(s, "XJELSZOHASH");
-  return kept.empty() ? sha512_hex(cp852_to_utf8(buffer_text(s, "XPASSWORD"))) : upper(kept);
-}
-
-}  // namespace
-
 Service session_service(const session::Session& s) {
   const session::Settings& set = s.settings;
   Service service;
@@ -182,22 +173,31 @@ Service session_service(const session::Session& s) {
     service.endpoint.ca_file = session::Settings::program_file(s.paths.root, set.online_ca_file);
   service.endpoint.plain_to_this_machine = set.online_plain_local;
   service.endpoint.timeout_seconds = set.online_timeout;
-  service.user.login = buffer_text(s, "XLOGIN");
-  service.user.password_hash = password_hash(s);
+  const TechnicalUser user = session_technical_user(s);
+  service.user.login = user.login;
+  service.user.password_hash = user.secrets.password_hash;
   service.user.tax_number = s.company.CEGADO.substr(0, 8);
-  service.user.signing_key = buffer_text(s, "XXMLKULCS");
-  service.user.exchange_key = buffer_text(s, "XTECHKULCS");
+  service.user.signing_key = user.secrets.signing_key;
+  service.user.exchange_key = user.secrets.exchange_key;
   service.software = software_data(s);
   service.schemas = session::map_path(s.paths, "\\VELORIN\\OSA");
   return service;
 }
 
-SubmissionReplies send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno) {
+std::string_view invoice_operation(std::string_view TIPUS) {
+  if (TIPUS.ends_with('U')) return "STORNO";
+  if (TIPUS.ends_with('H')) return "MODIFY";
+  return "CREATE";
+}
+
+SubmissionReplies send_invoice(session::Session& s, std::string_view SZAMSZAM,
+                               std::string_view TIPUS) {
+  const std::string_view operation = invoice_operation(TIPUS);
   for (const std::string& name :
        {token_answer_name(SZAMSZAM), token_request_name(SZAMSZAM), invoice_answer_name(SZAMSZAM)})
     remove_file(answer_file(s.paths, name));
-  return s.settings.sender.empty() ? own_submission(s, SZAMSZAM, storno)
-                                   : outside_submission(s, SZAMSZAM, storno);
+  return s.settings.sender.empty() ? own_submission(s, SZAMSZAM, operation)
+                                   : outside_submission(s, SZAMSZAM, operation);
 }
 
 Reply send_status_query(session::Session& s, std::string_view TRANSID) {

@@ -34,9 +34,14 @@ SoftwareData software_data(const session::Session& s);
 // technical user (the password only as its hash), the program's data.
 Service session_service(const session::Session& s);
 
-// Submits the stored document of invoice `SZAMSZAM` ("CREATE", or
-// "STORNO" for a storno) and returns what came back.
-SubmissionReplies send_invoice(session::Session& s, std::string_view SZAMSZAM, bool storno);
+// The operation an invoice of type `TIPUS` is reported with: "STORNO" for a
+// storno, "MODIFY" for a correction, "CREATE" for the others.
+std::string_view invoice_operation(std::string_view TIPUS);
+
+// Submits the stored document of invoice `SZAMSZAM` of type `TIPUS` with its
+// operation and returns what came back.
+SubmissionReplies send_invoice(session::Session& s, std::string_view SZAMSZAM,
+                               std::string_view TIPUS);
 
 // The status answer of transaction `TRANSID`; empty when none came.
 Reply send_status_query(session::Session& s, std::string_view TRANSID);

@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "core/utf8_path.h"
 #include "session/paths.h"
+#include "session/setting_value.h"
 
 namespace dz::session {
 namespace {
@@ -245,6 +246,19 @@ Settings load_settings(const fs::path& root) {
   }
 }
 
+std::string setting_value(const fs::path& root, std::string_view key) {
+  const fs::path file = find_path(root, std::string(kSettingsFileName));
+  std::ifstream in(file, std::ios::binary);
+  const std::string wanted = ascii_lower(key);
+  std::string value;
+  for (std::string line; std::getline(in, line);) {
+    const auto split = split_line(line);
+    if (split && !split->key.empty() && ascii_lower(split->key) == wanted)
+      value = std::string(split->value);
+  }
+  return value;
+}
+
 std::string with_setting(std::string_view text, std::string_view key, std::string_view value) {
   const std::string wanted = ascii_lower(key);
   const auto is_key_line = [&](std::string_view line) {
@@ -330,6 +344,9 @@ std::string settings_file_text(const Settings& s) {
   line("online_plain_local", s.online_plain_local ? "yes" : "no");
   comment("# Longest wait for one answer of the service, in seconds.");
   line("online_timeout", std::to_string(s.online_timeout));
+  comment("# Folder of the workstations' technical-user files (password hash and keys,");
+  comment("# readable by their owner only); empty: the user's configuration folder.");
+  line(kTechnicalUserFolderKey, "");
   comment("");
   comment("# Access code of the workstations with right code 1, as a SHA-512 crypt hash;");
   comment("# set it with durezezi-setup --access-code. Empty: no code is asked.");

@@ -1,5 +1,7 @@
 // Stornos and corrections made from their original, and a stored invoice
 // reopened for change in a service session.
+#include <algorithm>
+
 #include "invoice/bizony.h"
 #include "invoice_test.h"
 #include "session/paths.h"
@@ -83,9 +85,9 @@ TEST_F(DerivedTest, AStornoWhoseDocumentTheSchemasRefuseIsStoredOnlyOnceMended) 
   header_with_performance_date("20091231");
   same_line();
   same_line();
-  confirm();
-  type_keys({key::kEnter, key::kEsc, key::kEsc});  // the message, the validator's, the document
-  header_with_performance_date();                  // the modify pass
+  type_keys({key::kEnter, key::kLeft, key::kEnter});  // the blank code, "Jó:" Igen
+  type_keys({key::kEnter, key::kEsc, key::kEsc});     // the message, the validator's, the document
+  header_with_performance_date();                     // the modify pass
   same_line();
   same_line();
   confirm();
@@ -93,6 +95,13 @@ TEST_F(DerivedTest, AStornoWhoseDocumentTheSchemasRefuseIsStoredOnlyOnceMended) 
   BIZONY(s);
 
   EXPECT_TRUE(showed("Hibás XML!  Így nem tárolható a számla."_cp));
+  // The refusal came before the remark editor ever opened.
+  const auto& waited = inst.terminal().waited();
+  const auto first = [&](std::string_view text) {
+    return std::find_if(waited.begin(), waited.end(),
+                        [&](const auto& shown) { return shown.has(text); });
+  };
+  EXPECT_LT(first("Hibás XML!"_cp), first("Számla megjegyzés"_cp));
   EXPECT_EQ(live_records(s, "szamla"), 2u);
   EXPECT_EQ(invoice_field("A00001", "TELJDAT"), "20240315");
   EXPECT_TRUE(std::filesystem::exists(

@@ -42,22 +42,30 @@ TEST_F(EntryTest, ANewInvoiceIsStoredWithItsLinesAndTotals) {
   EXPECT_EQ(confirmation->text(23, 50, 9), "     3071");
 }
 
+// The question comes before the remark: the document is checked before
+// anything more is typed.
 TEST_F(EntryTest, InTestModeAnInvoiceGetsItsDataDocumentOnlyOnIgen) {
   s.identity.OSAT = true;  // what the marker of test mode sets at start
   for (const bool igen : {true, false}) {
     start();
     header("1001");
     line("01", "1");
-    confirm_lines();
+    type_keys({key::kEnter, key::kLeft, key::kEnter});  // the blank code, "Jó:" Igen
     if (!igen) type_keys({key::kRight});
-    type_keys({key::kEnter});  // "OSA teszt küldés:" Igen, then Nem
+    type_keys({key::kEnter, key::kCtrlW});  // "OSA teszt küldés:" Igen, then Nem; the remark
     copies();
   }
   leave();
   BIZONY(s);
 
   const std::filesystem::path year = inst.installation().year;
-  EXPECT_TRUE(showed("OSA teszt küldés:"_cp));
+  const auto& waited = inst.terminal().waited();
+  const auto first = [&](std::string_view text) {
+    return std::find_if(waited.begin(), waited.end(),
+                        [&](const auto& shown) { return shown.has(text); });
+  };
+  ASSERT_NE(first("OSA teszt küldés:"_cp), waited.end());
+  EXPECT_LT(first("OSA teszt küldés:"_cp), first("Számla megjegyzés"_cp));
   EXPECT_TRUE(std::filesystem::exists(session::find_path(year, "OSAXML\\szA00001.xml")));
   EXPECT_EQ(invoice_field("A00002", "TIPUS"), "V");
   EXPECT_FALSE(std::filesystem::exists(session::find_path(year, "OSAXML\\szA00002.xml")));

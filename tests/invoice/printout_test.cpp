@@ -96,7 +96,6 @@ PrintedInvoice invoice_of(std::vector<PrintedLine> lines) {
     for (const PrintedLine& l : inv.lines)
       if (k.starts_with(l.vat_code)) net += l.value;
     inv.keys.push_back({k, net});
-    inv.net += net;
     const int rate = printed_rate(",5 ,18,27,", k.substr(0, 2));
     inv.gross += net.round(0) + (net * Decimal(rate) / 100).round(0);
   }

@@ -153,11 +153,11 @@ const Case kCases[] = {
       {kAmounts1 + "d:lineVatRate/d:vatPercentage", "0.27"},
       {kAmounts1 + "d:lineVatData/d:lineVatAmount", "270.11"},
       {kAmounts1 + "d:lineGrossAmountData/d:lineGrossAmountNormal", "1270.51"},
-      {summary_of("d:vatPercentage") + "d:vatRateNetData/d:vatRateNetAmount", "1000.40"},
+      {summary_of("d:vatPercentage") + "d:vatRateNetData/d:vatRateNetAmount", "1000"},
       {summary_of("d:vatPercentage") + "d:vatRateVatData/d:vatRateVatAmountHUF", "270"},
-      {summary_of("d:vatPercentage") + "d:vatRateGrossData/d:vatRateGrossAmount", "1270.40"},
+      {summary_of("d:vatPercentage") + "d:vatRateGrossData/d:vatRateGrossAmount", "1270"},
       {"//d:invoiceVatAmount", "270"},
-      {"//d:invoiceGrossAmountHUF", "1270.40"}}},
+      {"//d:invoiceGrossAmountHUF", "1270"}}},
     {"a storno of two lines",
      [](InvoiceData& i, session::Company&) {
        i.TIPUS = "VU";
@@ -165,6 +165,7 @@ const Case kCases[] = {
        i.modify_without_master = true;
        i.lines[0] = line("Bérfőzési díj"_cp, "l", "-2", "500.20", "-1000.40", "27");
        i.lines.push_back(line("Szeszadó"_cp, "db", "-1", "3000", "-3000", "AK"));
+       i.lines_before = 2;
      },
      {{"//d:invoiceReference/d:originalInvoiceNumber", "A00001"},
       {"//d:invoiceReference/d:modifyWithoutMaster", "true"},
@@ -173,8 +174,23 @@ const Case kCases[] = {
       {kLine1 + "d:lineModificationReference/d:lineOperation", "CREATE"},
       {"//d:line[2]/d:lineModificationReference/d:lineNumberReference", "4"},
       {"//d:paymentDate", std::nullopt},
-      {"//d:invoiceNetAmount", "-4000.40"},
+      {"//d:invoiceNetAmount", "-4000"},
       {"//d:invoiceVatAmount", "-270"}}},
+    {"a correction, the second change of its original",
+     [](InvoiceData& i, session::Company&) {
+       i.TIPUS = "VH";
+       i.HSBSZAM = "A00001";
+       i.modificationIndex = 2;
+       i.lines_before = 4;
+       i.lines[0] = line("Bérfőzési díj"_cp, "l", "1", "-250", "-250", "27");
+     },
+     {{"//d:invoiceReference/d:originalInvoiceNumber", "A00001"},
+      {"//d:invoiceReference/d:modifyWithoutMaster", "false"},
+      {"//d:invoiceReference/d:modificationIndex", "2"},
+      {kLine1 + "d:lineModificationReference/d:lineNumberReference", "5"},
+      {kLine1 + "d:lineModificationReference/d:lineOperation", "CREATE"},
+      {"//d:paymentDate", "2024-03-15"},
+      {"//d:invoiceGrossAmount", "-318"}}},
     {"units: none, typed in lower case, unknown",
      [](InvoiceData& i, session::Company&) {
        i.lines = {line("Tanácsadás"_cp, "", "1", "100", "100", "27"),

@@ -515,7 +515,7 @@ TEST_F(OsakezTest, AnUnreachableServiceIsSaidSo) {
 
 // The demo year's six invoices were never reported: the management menu
 // sends each, the storno waiting until its original is DONE, and every one
-// ends DONE.
+// ends DONE, the correction as a change of its original.
 TEST(DemoYear, EveryInvoiceEndsDone) {
   dz::testing::InstalledSession inst({.demo_invoices = true});
   session::Session& s = inst.session();
@@ -545,6 +545,12 @@ TEST(DemoYear, EveryInvoiceEndsDone) {
   for (const navsim::Transaction& t : sent) EXPECT_EQ(t.rejection, "") << t.invoice_number;
   EXPECT_EQ(sent.back().invoice_number, "A00006");
   EXPECT_EQ(sent.back().operation, "STORNO");
+  // The correction of A00004 changes its original, as the service counts it.
+  ASSERT_EQ(sent[4].invoice_number, "A00005");
+  EXPECT_EQ(sent[4].operation, "MODIFY");
+  EXPECT_EQ(sent[4].status, "DONE");
+  EXPECT_NE(sent[4].invoice_data.find("<originalInvoiceNumber>A00004</originalInvoiceNumber>"),
+            std::string::npos);
 }
 
 // The year before the log existed has the item but no log: the menu says so.

@@ -97,7 +97,7 @@ TEST_F(OsaxmlTest, AConfirmedInvoiceIsStoredUnderItsNumber) {
   EXPECT_EQ(read.text("//d:line[1]//d:productCodeValue"), "110110");
   EXPECT_EQ(read.text("//d:line[2]//d:vatOutOfScope/d:case"), "ATK");
   EXPECT_EQ(read.text("//d:supplierName"), cp852_to_utf8(s.company.CEGN) + " ");
-  EXPECT_EQ(read.text("//d:invoiceGrossAmount"), "6333.20");
+  EXPECT_EQ(read.text("//d:invoiceGrossAmount"), "6333");
 
   // Nothing else is left behind, and the items are where they were.
   EXPECT_EQ(files_in(XMLKNYV(s.paths)), std::set<std::string>{"sza00001.xml"});
@@ -137,6 +137,57 @@ TEST_F(OsaxmlTest, AStornoTellsWhetherItsOriginalPredatesOnlineReporting) {
     EXPECT_EQ(read.text("//d:originalInvoiceNumber"), c.original);
     EXPECT_EQ(read.text("//d:modifyWithoutMaster"), c.modify_without_master);
     EXPECT_EQ(read.text("//d:lineNumberReference"), "2");
+  }
+}
+
+// A change of an invoice is numbered as the authority's samples number the
+// changes of theirs: the first, a correction of one line, and the second, a
+// storno of the original's five lines and the correction's one, each line
+// after every line the original has had before it.
+TEST_F(OsaxmlTest, ChangesAreNumberedAsTheAuthoritysSamplesNumberTheirs) {
+  const auto store = [&](std::string_view number, std::string_view type, int lines) {
+    data::TypedTable<szamla> invoices = data::area_table<szamla>(s.data);
+    invoices->append_blank();
+    invoices.put(szamla::SZAMSZAM, std::string(number));
+    invoices.put(szamla::TIPUS, std::string(type));
+    invoices.put(szamla::HSBSZAM, std::string(type == "V " ? "      " : "A00001"));
+    invoices.put(szamla::KIBDAT, *Date::from_ymd(2024, 3, 1));
+    invoices->commit();
+    data::TypedTable<data::tetel> stored_lines = data::area_table<data::tetel>(s.data);
+    for (int i = 0; i < lines; ++i) {
+      stored_lines->append_blank();
+      stored_lines.put(data::tetel::SZAMSZAM, std::string(number));
+      stored_lines.put(data::tetel::TIPUS, std::string(type));
+    }
+    stored_lines->commit();
+  };
+  store("A00001", "V ", 5);
+  const struct {
+    const char* number;
+    const char* type;
+    int lines;
+    const char* sample;
+  } changes[] = {{"A00009", "VH", 1, "modositas-es-ervenytelenites-1.xml"},
+                 {"A00047", "VU", 6, "modositas-es-ervenytelenites-2.xml"}};
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.sample);
+    enter(c.number, c.type, "A00001");
+    for (int i = 0; i < c.lines; ++i) add_line("01", "l", "-100", "27");
+    ASSERT_TRUE(OSAXML(s, N, AFAKODO));
+    const Document ours(dz::testing::read_bytes(stored(c.number)));
+    const Document sample(
+        dz::testing::read_bytes(testing::shared_schemas() / "samples" / "data" / c.sample));
+    EXPECT_EQ(ours.text("//d:originalInvoiceNumber"), "A00001");
+    for (const char* leaf : {"//d:modifyWithoutMaster", "//d:modificationIndex"})
+      EXPECT_EQ(ours.text(leaf), sample.text(leaf)) << leaf;
+    ASSERT_EQ(ours.count("//d:line"), sample.count("//d:line"));
+    for (int i = 1; i <= c.lines; ++i)
+      for (const char* leaf : {"d:lineNumber", "d:lineModificationReference/d:lineNumberReference",
+                               "d:lineModificationReference/d:lineOperation"}) {
+        const std::string xpath = "//d:line[" + std::to_string(i) + "]/" + leaf;
+        EXPECT_EQ(ours.text(xpath), sample.text(xpath)) << xpath;
+      }
+    store(c.number, c.type, c.lines);
   }
 }
 

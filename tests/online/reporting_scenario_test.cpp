@@ -2,8 +2,11 @@
 // the simulated service, queried after the countdown and logged DONE, its
 // data document taken by the service's data schema; printing comes after.
 // A storno of an invoice the service has not DONE waits, and goes once the
-// original is DONE.
+// original is DONE. A reprint reports an invoice whose report did not go
+// through.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "data/tables.h"
 #include "invoice/bizony.h"
@@ -11,8 +14,10 @@
 #include "online/osakez.h"
 #include "online/start_checks.h"
 #include "online/unfinished_reports.h"
+#include "session/paths.h"
 #include "session/year_tables.h"
 #include "simulated_service.h"
+#include "support/file_bytes.h"
 
 namespace dz::invoice {
 namespace {
@@ -125,6 +130,62 @@ TEST_F(ReportingScenario, AStornoOfAnInvoiceNotDoneWaitsAndGoesOnceItIsDone) {
   EXPECT_EQ(last_record("A00001").first, "DONE");
   EXPECT_EQ(last_record("A00002").first, "DONE");
   EXPECT_TRUE(online::unfinished_invoices(s).empty());
+}
+
+// A reprint reports a stored invoice whose submission did not go through,
+// with the document stored for it, built now only when none is stored, and
+// refuses one already reported; the invoice's tables stay as they were.
+TEST_F(ReportingScenario, AReprintReportsAnInvoiceNotReportedAndRefusesOneReported) {
+  const std::string service = s.settings.online_url;
+  s.settings.online_url = "https://127.0.0.1:1/invoiceService/v3";  // out of reach
+  for (int i = 0; i < 2; ++i) {
+    start();
+    header("1001");
+    line("01", "2");
+    confirm_lines();
+    enters(1);  // "Nincs NAV kapcsolat. ..."
+    copies();
+  }
+  leave();
+  BIZONY(s);
+  // The item's VAT key changes after storing: only a document built now
+  // shows it.
+  xbase::Table& items = open_table(s, "cikk");
+  ASSERT_TRUE(items.seek(pad_right("01", 11)));
+  items.put("AFAKULCS", xbase::Value(std::string("5 ")));
+  items.commit();
+  const std::filesystem::path year = inst.installation().year;
+  std::filesystem::remove(session::find_path(year, "OSAXML\\szA00002.xml"));
+  const std::string invoices = dz::testing::read_bytes(inst.table_file("szamla"));
+  const std::string lines = dz::testing::read_bytes(inst.table_file("tetel"));
+
+  s.settings.online_url = service;
+  for (const char* number : {"A00001", "A00002"}) {
+    start({}, number);
+    type_keys({key::kLeft, key::kEnter});  // "Kinyomtatás"
+    enters(10 + 1);                        // the countdown, "Feldolgozva."
+    copies();
+  }
+  start({}, "A00001");
+  type_keys({key::kLeft, key::kEnter});
+  enters(2);  // "Már volt küldés! ...", "Nincs küldés"
+  copies();
+  leave();
+  BIZONY(s);
+
+  const std::vector<navsim::Transaction> sent = sim.simulator().transactions();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].invoice_number, "A00001");
+  EXPECT_NE(sent[0].invoice_data.find("<vatPercentage>0.27</vatPercentage>"), std::string::npos);
+  EXPECT_EQ(sent[1].invoice_number, "A00002");
+  EXPECT_NE(sent[1].invoice_data.find("<vatPercentage>0.05</vatPercentage>"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(session::find_path(year, "OSAXML\\szA00002.xml")));
+  for (const navsim::Transaction& t : sent) EXPECT_EQ(t.operation, "CREATE");
+  EXPECT_EQ(last_record("A00001").first, "DONE");
+  EXPECT_EQ(last_record("A00002").first, "DONE");
+  EXPECT_TRUE(showed("Már volt küldés! Ez nem kerül ismételt küldésre!"_cp));
+  EXPECT_EQ(dz::testing::read_bytes(inst.table_file("szamla")), invoices);
+  EXPECT_EQ(dz::testing::read_bytes(inst.table_file("tetel")), lines);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <tuple>
 
 #include "core/cp852.h"
+#include "core/text.h"
 #include "online/crypto.h"
+#include "online/technical_user.h"
+#include "session/setting_value.h"
 #include "session/settings.h"
 #include "setup/setup.h"
 #include "support/lock_peer.h"
@@ -34,6 +37,10 @@ class Workstations : public ::testing::Test {
     options.year = 2026;
     options.demo_data = false;
     root = create_installation(options).root;
+    // The technical users' files of these tests stay in the test's folder.
+    const std::string settings = file("durezezi.ini");
+    std::ofstream(root / "durezezi.ini", std::ios::binary) << session::with_setting(
+        settings, session::kTechnicalUserFolderKey, secret_folder.string());
   }
   // Runs durezezi-setup on the root with `args` (a shell's words); its exit
   // status, and its output in `out`.
@@ -57,6 +64,7 @@ class Workstations : public ::testing::Test {
 
   TempDir tmp;
   fs::path root;
+  fs::path secret_folder = tmp.path() / "technical users";
 };
 
 TEST_F(Workstations, AreAddedChangedAndListedAsTheProgramReadsThem) {
@@ -174,14 +182,16 @@ TEST_F(Workstations, TheAccessCodeReplacesItsLineAndKeepsTheRest) {
   EXPECT_EQ(snapshot(root), before);
 }
 
-// The password is kept only as its hash, in a field an older table gets
-// first; the rest of the record stays as it was.
-TEST_F(Workstations, TheTechnicalUserKeepsThePasswordOnlyAsItsHash) {
+// The login stays in param.dbf; the password's hash and the keys go into
+// the workstation's own file, which only its owner may read, and whatever an
+// older record kept of them is blanked; the rest of the record stays.
+TEST_F(Workstations, TheTechnicalUsersSecretsLeaveTheSharedTable) {
   const fs::path param = root / "param.dbf";
   {
     auto opened = xbase::Table::open(param, xbase::Access::kExclusive);
     opened.table->go_to(1);
     opened.table->put("PASSWORD", xbase::Value(std::string("régi jelszó"_cp)));
+    opened.table->put("XMLKULCS", xbase::Value(std::string("old-signing")));
     opened.table->commit();
     xbase::Structure older = opened.table->structure();
     older.pop_back();  // a table from before the hash field
@@ -197,12 +207,19 @@ TEST_F(Workstations, TheTechnicalUserKeepsThePasswordOnlyAsItsHash) {
     const auto text = [&](const char* field) { return std::get<std::string>(t.get(field)); };
     EXPECT_EQ(text("AZON").substr(0, 10), "Kiss Ilona");
     EXPECT_EQ(text("LOGIN").substr(0, 10), "tesztelo01");
-    EXPECT_EQ(text("XMLKULCS").substr(0, 13), "signing-key-1");
-    EXPECT_EQ(text("TECHKULCS").substr(0, 14), "exchange-key-1");
-    EXPECT_EQ(text("PASSWORD"), std::string(50, ' '));
-    EXPECT_EQ(text("JELSZOHASH"), online::sha512_hex("Titok-2026"));
+    for (const char* field : {"PASSWORD", "XMLKULCS", "TECHKULCS"})
+      EXPECT_EQ(trim(text(field)), "") << field;
   }
-  EXPECT_EQ(file("param.dbf").find("Titok"), std::string::npos);
+  for (const char* secret : {"Titok", "signing-key", "exchange-key", "old-signing"})
+    EXPECT_EQ(file("param.dbf").find(secret), std::string::npos) << secret;
+  const fs::path kept = secret_folder / "technical-user-01.txt";
+  EXPECT_EQ(fs::status(kept).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+  const std::optional<online::TechnicalUserSecrets> read = online::read_secrets(kept);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->password_hash, online::sha512_hex("Titok-2026"));
+  EXPECT_EQ(read->signing_key, "signing-key-1");
+  EXPECT_EQ(read->exchange_key, "exchange-key-1");
 
   const auto before = snapshot(root);
   for (const auto& [code, user, says] :
@@ -217,6 +234,53 @@ TEST_F(Workstations, TheTechnicalUserKeepsThePasswordOnlyAsItsHash) {
     }
   }
   EXPECT_EQ(snapshot(root), before);
+}
+
+// An installation from before the files: the move takes each record's
+// secrets (a plain password as its hash) into its workstation's file and
+// blanks them in param.dbf; a second move finds none.
+TEST_F(Workstations, TheMoveTakesEveryRecordsSecretsOutOfTheSharedTable) {
+  WorkstationValues second;
+  second.user = std::string("Nagy Péter"_cp);
+  add_workstation(root, "02", second);
+  const std::string hash = online::sha512_hex("Titok-2026");
+  {
+    auto opened = xbase::Table::open(root / "param.dbf", xbase::Access::kExclusive);
+    xbase::Table& t = *opened.table;
+    t.go_to(1);
+    t.put("PASSWORD", xbase::Value(std::string("régi jelszó"_cp)));
+    t.put("XMLKULCS", xbase::Value(std::string("sign-01")));
+    t.put("TECHKULCS", xbase::Value(std::string("exchange-01")));
+    t.go_to(2);
+    t.put("JELSZOHASH", xbase::Value(lower(hash)));
+    t.put("XMLKULCS", xbase::Value(std::string("sign-02")));
+    t.put("TECHKULCS", xbase::Value(std::string("exchange-02")));
+    t.commit();
+  }
+  EXPECT_EQ(move_technical_users(root), (std::vector<std::string>{"01", "02"}));
+
+  const struct {
+    const char* code;
+    std::string hash;
+    const char* signing;
+    const char* exchange;
+  } expected[] = {{"01", online::sha512_hex("régi jelszó"), "sign-01", "exchange-01"},
+                  {"02", hash, "sign-02", "exchange-02"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.code);
+    const fs::path kept = secret_folder / ("technical-user-" + std::string(e.code) + ".txt");
+    EXPECT_EQ(fs::status(kept).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+    const std::optional<online::TechnicalUserSecrets> read = online::read_secrets(kept);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->password_hash, e.hash);
+    EXPECT_EQ(read->signing_key, e.signing);
+    EXPECT_EQ(read->exchange_key, e.exchange);
+  }
+  for (const char* secret : {"sign-0", "exchange-0", "jelsz"})
+    EXPECT_EQ(file("param.dbf").find(secret), std::string::npos) << secret;
+  EXPECT_EQ(file("param.dbf").find(lower(hash)), std::string::npos);
+  EXPECT_TRUE(move_technical_users(root).empty());
 }
 
 // The command line: output and exit status of each kind of answer.
@@ -244,6 +308,9 @@ TEST_F(Workstations, CommandLineAnswers) {
   EXPECT_EQ(run("--technical-user 01 --login tesztelo01 </dev/null", &out), 2);
   EXPECT_NE(out.find("no password on standard input"), std::string::npos) << out;
   EXPECT_EQ(run("--technical-user 01", &out), 2);
+  // The user just stored left nothing in param.dbf to move.
+  EXPECT_EQ(run("--move-technical-users", &out), 0) << out;
+  EXPECT_EQ(out, "No technical user's secrets were left in param.dbf.\n");
 }
 
 // Another program that ignores open modes but holds a lock on a root table
@@ -272,6 +339,9 @@ TEST_F(Workstations, AnotherProgramsLocksRefuseTheSetUpsWrites) {
        "--add-workstation 02 --user 'Szabó Anna'", "prgjog.dbf is in use"},
       {"param open shared, marked with flock() alone", LockPeer::flock(param, false),
        "--change-workstation 01 --user 'Szabó Anna'", "param.dbf is in use"},
+      {"a record the move of the secrets blanks",
+       LockPeer::fcntl(param, true, xbase::kLockBase + 1), "--move-technical-users",
+       "param.dbf is in use"},
   };
   const auto before = snapshot(root);
   for (const auto& c : cases) {

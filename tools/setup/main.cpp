@@ -14,6 +14,7 @@
 #include "core/command_line.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "online/technical_user.h"
 #include "setup/archive_commands.h"
 #include "setup/setup.h"
 #include "setup/workstations.h"
@@ -56,15 +57,23 @@ programs built beside this one) to where the settings file points.
                       [--printer P] [--large-screen yes|no]
   durezezi-setup ROOT --set-access-code CODE
   durezezi-setup ROOT --technical-user CODE --login LOGIN
+  durezezi-setup ROOT --move-technical-users
 
-The last five work on an existing installation: they list its workstations,
+The last six work on an existing installation: they list its workstations,
 add one (a record of param.dbf and a column of prgjog.dbf), change one, set
-the access code, or store a workstation's technical user of the online
-invoice service. That one reads the password, the signing key and the
-exchange key from three lines of standard input (asked for, unechoed, on a
-terminal), so that none shows in the process list, and keeps the password
-only as its SHA-512 hash. They need every workstation's program closed; a
-bad value is refused and nothing is changed.
+the access code, store a workstation's technical user of the online invoice
+service, or move the technical users' secrets out of param.dbf.
+--technical-user reads the password, the signing key and the exchange key
+from three lines of standard input (asked for, unechoed, on a terminal), so
+that none shows in the process list; the login goes into param.dbf, the
+password's SHA-512 hash and the keys into the workstation's own file
+technical-user-CODE.txt, readable by its owner only, in the user's
+configuration folder (~/.config/durezezi, %APPDATA%\durezezi) or in the
+folder technical_user_folder of durezezi.ini names. --move-technical-users
+moves the password (as its hash) and the keys every record of param.dbf
+still holds into those files and blanks them in param.dbf. They need every
+workstation's program closed; a bad value is refused and nothing is
+changed.
 
 Options:
   --year YYYY         the first business year (default: the current year)
@@ -130,7 +139,15 @@ std::string access_code(std::string code) {
 
 // A command on the workstations of an existing root.
 struct WorkstationCommand {
-  enum class Kind { kNone, kList, kAdd, kChange, kAccessCode, kTechnicalUser } kind = Kind::kNone;
+  enum class Kind {
+    kNone,
+    kList,
+    kAdd,
+    kChange,
+    kAccessCode,
+    kTechnicalUser,
+    kMoveTechnicalUsers
+  } kind = Kind::kNone;
   fs::path root;
   std::string code;  // the workstation, or the access code
   dz::setup::WorkstationValues values;
@@ -171,7 +188,7 @@ std::optional<WorkstationCommand> parse_workstation_command(
   using Kind = WorkstationCommand::Kind;
   const auto is_command = [](std::string_view a) {
     return a == "--workstations" || a == "--add-workstation" || a == "--change-workstation" ||
-           a == "--set-access-code" || a == "--technical-user";
+           a == "--set-access-code" || a == "--technical-user" || a == "--move-technical-users";
   };
   if (std::none_of(args.begin(), args.end(), is_command)) return std::nullopt;
   WorkstationCommand c;
@@ -197,6 +214,8 @@ std::optional<WorkstationCommand> parse_workstation_command(
     } else if (arg == "--technical-user") {
       command(Kind::kTechnicalUser);
       c.code = std::string(value());
+    } else if (arg == "--move-technical-users") {
+      command(Kind::kMoveTechnicalUsers);
     } else if (arg == "--login") {
       c.login = std::string(value());
     } else if (arg == "--user") {
@@ -262,6 +281,16 @@ int run_workstation_command(const WorkstationCommand& c) {
         user.exchange_key = secret_line("exchange key");
         dz::setup::set_technical_user(c.root, c.code, user);
         std::cout << "The technical user of workstation " << c.code << " is stored.\n";
+        break;
+      }
+      case Kind::kMoveTechnicalUsers: {
+        const std::vector<std::string> moved = dz::setup::move_technical_users(c.root);
+        if (moved.empty()) std::cout << "No technical user's secrets were left in param.dbf.\n";
+        for (const std::string& code : moved)
+          std::cout
+              << "The secrets of workstation " << code << " are moved to "
+              << dz::online::secrets_file(dz::online::installation_folder(c.root), code).string()
+              << ".\n";
         break;
       }
       case Kind::kNone:

@@ -13,6 +13,7 @@
 #include "invoice/demo_invoices.h"
 #include "navsim/simulator.h"
 #include "session/paths.h"
+#include "session/setting_value.h"
 #include "session/settings.h"
 #include "setup/demo_jobs.h"
 #include "setup/master_data.h"
@@ -157,6 +158,8 @@ bool reports_to_simulator(const Options& o) {
   return o.demo_data && o.simulator_port > 0;
 }
 
+constexpr std::string_view kDemoTechnicalUserFolder = "technical-users";
+
 void use_simulator(session::Settings& settings, int port) {
   settings.online_test_url = "http://127.0.0.1:" + std::to_string(port) + "/invoiceService/v3";
   settings.online_plain_local = true;
@@ -173,8 +176,13 @@ std::vector<std::string> build(const fs::path& staging, const Options& o, const 
   session::Settings settings;
   if (!o.access_code.empty()) settings.access_code_hash = session::hash_access_code(o.access_code);
   if (reports_to_simulator(o)) use_simulator(settings, o.simulator_port);
-  write_text_file(staging / std::string(session::kSettingsFileName),
-                  session::settings_file_text(settings));
+  std::string settings_text = session::settings_file_text(settings);
+  // The simulator's technical user is a published test user: the demo keeps
+  // its file in the installation, beside the settings that name it.
+  if (reports_to_simulator(o))
+    settings_text = session::with_setting(settings_text, session::kTechnicalUserFolderKey,
+                                          kDemoTechnicalUserFolder);
+  write_text_file(staging / std::string(session::kSettingsFileName), settings_text);
 
   write_param(staging, c.year);
   if (reports_to_simulator(o)) register_with_simulator(staging);

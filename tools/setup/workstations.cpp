@@ -12,6 +12,7 @@
 #include "data/access.h"
 #include "data/field_text.h"
 #include "online/crypto.h"
+#include "online/technical_user.h"
 #include "session/settings.h"
 #include "setup/setup.h"
 #include "xbase/error.h"
@@ -24,8 +25,12 @@ namespace fs = std::filesystem;
 using xbase::Table;
 
 constexpr std::string_view kLargeScreen = "N";
-// The technical user's password as its hash, which is all the service needs.
+// The technical user's secrets an older record of param keeps: the plain
+// password, its hash, and the two keys.
+constexpr std::string_view kPassword = "PASSWORD";
 constexpr std::string_view kPasswordHash = "JELSZOHASH";
+constexpr std::string_view kSigningKey = "XMLKULCS";
+constexpr std::string_view kExchangeKey = "TECHKULCS";
 
 // The program's time limit of a lock: five seconds in half-second tries.
 constexpr double kLockSeconds = 5;
@@ -225,6 +230,40 @@ void change_workstation(const fs::path& root, std::string_view code,
   param->unlock();
 }
 
+namespace {
+
+// The secret fields of a record of `param` that the table has.
+std::vector<std::string_view> secret_fields(const Table& param) {
+  std::vector<std::string_view> fields;
+  for (std::string_view field : {kPassword, kPasswordHash, kSigningKey, kExchangeKey})
+    if (param.field_index(field) >= 0) fields.push_back(field);
+  return fields;
+}
+
+std::string field_text(const Table& param, std::string_view field) {
+  return param.field_index(field) < 0 ? std::string() : trimmed_text(param, field);
+}
+
+// The secrets the current record of `param` holds.
+online::TechnicalUserSecrets secrets_of(const Table& param) {
+  return online::record_secrets(field_text(param, kPasswordHash), field_text(param, kPassword),
+                                field_text(param, kSigningKey), field_text(param, kExchangeKey));
+}
+
+void write_secrets_or_refuse(const fs::path& file, const online::TechnicalUserSecrets& secrets) {
+  try {
+    online::write_secrets(file, secrets);
+  } catch (const std::system_error& e) {
+    throw SetupError(std::string(e.what()) + "; nothing was changed in param.dbf");
+  }
+}
+
+void blank_secrets(Table& param) {
+  for (std::string_view field : secret_fields(param)) put_text(param, field, "");
+}
+
+}  // namespace
+
 void set_technical_user(const fs::path& root, std::string_view code, const TechnicalUser& user) {
   check_code(code);
   if (user.login.empty() || user.password.empty() || user.signing_key.empty() ||
@@ -233,24 +272,41 @@ void set_technical_user(const fs::path& root, std::string_view code, const Techn
   auto param = open_exclusive(root / "param.dbf");
   const std::uint32_t record = find_record(*param, code);
   if (record == 0) throw SetupError("there is no workstation " + std::string(code));
-  for (const auto& [field, value] :
-       {std::pair{"LOGIN", &user.login}, std::pair{"XMLKULCS", &user.signing_key},
-        std::pair{"TECHKULCS", &user.exchange_key}}) {
-    const int width = param->field(param->field_index(field)).width;
-    if (value->size() > static_cast<std::size_t>(width))
-      throw SetupError(std::string(field) + " holds " + std::to_string(width) + " characters");
-  }
-  if (param->field_index(kPasswordHash) < 0) {
-    lock_file_or_refuse(*param);
-    add_field(param, {std::string(kPasswordHash), xbase::FieldType::kCharacter, 128});
-  }
+  const int width = param->field(param->field_index("LOGIN")).width;
+  if (user.login.size() > static_cast<std::size_t>(width))
+    throw SetupError("LOGIN holds " + std::to_string(width) + " characters");
   lock_record_or_refuse(*param, record);
+  write_secrets_or_refuse(online::secrets_file(online::installation_folder(root), code),
+                          {online::sha512_hex(user.password), user.signing_key, user.exchange_key});
   put_text(*param, "LOGIN", user.login);
-  put_text(*param, "XMLKULCS", user.signing_key);
-  put_text(*param, "TECHKULCS", user.exchange_key);
-  put_text(*param, "PASSWORD", "");
-  put_text(*param, kPasswordHash, online::sha512_hex(user.password));
+  blank_secrets(*param);
   param->unlock();
+}
+
+std::vector<std::string> move_technical_users(const fs::path& root) {
+  auto param = open_exclusive(root / "param.dbf");
+  const fs::path folder = online::installation_folder(root);
+  // Every file is written before any record is blanked: a failure leaves
+  // the secrets where they were.
+  lock_file_or_refuse(*param);
+  std::vector<std::pair<std::uint32_t, std::string>> moved;
+  for (std::uint32_t r = 1; r <= param->record_count(); ++r) {
+    param->go_to(r);
+    if (param->deleted()) continue;
+    const online::TechnicalUserSecrets secrets = secrets_of(*param);
+    if (secrets.empty()) continue;
+    const std::string code = trimmed_text(*param, "US");
+    write_secrets_or_refuse(online::secrets_file(folder, code), secrets);
+    moved.emplace_back(r, code);
+  }
+  std::vector<std::string> codes;
+  for (const auto& [record, code] : moved) {
+    param->go_to(record);
+    blank_secrets(*param);
+    codes.push_back(code);
+  }
+  param->unlock();
+  return codes;
 }
 
 void set_access_code(const fs::path& root, std::string_view code) {

@@ -52,12 +52,20 @@ struct TechnicalUser {
   std::string login, password, signing_key, exchange_key;
 };
 
-// Stores the technical user in the workstation's record of `param`, the
-// password only as its SHA-512 hash (JELSZOHASH, the field added to an older
-// table first) and any plain password of the record cleared. Throws
-// SetupError (a value too long, an unknown workstation, a table in use).
+// Stores the technical user of a workstation: the login in its record of
+// `param`, the password's SHA-512 hash and the two keys in the
+// workstation's file that only its owner may read (online/technical_user.h),
+// and every secret the record held before blanked. Throws SetupError (a
+// value too long, an unknown workstation, a table in use, a file that
+// cannot be written) with `param` unchanged.
 void set_technical_user(const std::filesystem::path& root, std::string_view code,
                         const TechnicalUser& user);
+
+// Moves the secrets every workstation record of `param` still holds (a plain
+// password as its hash) into the workstations' files and blanks them in
+// `param`; the codes of the workstations moved. Throws SetupError with
+// `param` unchanged.
+std::vector<std::string> move_technical_users(const std::filesystem::path& root);
 
 // Puts the hash of the access code (8 characters, code page 852) into the
 // settings file, keeping every other line of it. Throws SetupError.
