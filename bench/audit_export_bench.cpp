@@ -3,24 +3,18 @@
 // beside the baseline of the same document built in memory and checked as a
 // whole tree. Each reports its time and, as the counter peak_MB, the most
 // memory held at once by the program and libxml2 together, counted by the
-// allocator below. The invoices are made here, not read from tables: the
+// allocator of the benchmarks. The invoices are made here, not read from tables: the
 // memory of the export is the document's, the tables are read one invoice
 // at a time either way.
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/xmlmemory.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 
 #include "core/cp852.h"
 #include "core/process.h"
+#include "counting_allocator.h"
 #include "excise/aea_document.h"
 #include "report/xml_schema.h"
 
@@ -31,62 +25,6 @@ using namespace dz::excise;
 namespace fs = std::filesystem;
 
 constexpr long kInvoices = 50000;
-
-// Every block carries its size in front of it, so that freeing it can be
-// counted too.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::atomic<std::size_t> held{0};
-std::atomic<std::size_t> peak{0};
-
-void note(std::size_t now) {
-  std::size_t seen = peak.load();
-  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-  }
-}
-
-void* counted_malloc(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (block == nullptr) return nullptr;
-  std::memcpy(block, &size, sizeof size);
-  note(held += size);
-  return block + kHeader;
-}
-
-void counted_free(void* p) {
-  if (p == nullptr) return;
-  auto* block = static_cast<unsigned char*>(p) - kHeader;
-  std::size_t size;
-  std::memcpy(&size, block, sizeof size);
-  held -= size;
-  std::free(block);
-}
-
-void* counted_realloc(void* p, std::size_t size) {
-  if (p == nullptr) return counted_malloc(size);
-  auto* block = static_cast<unsigned char*>(p) - kHeader;
-  std::size_t old;
-  std::memcpy(&old, block, sizeof old);
-  auto* moved = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
-  if (moved == nullptr) return nullptr;
-  std::memcpy(moved, &size, sizeof size);
-  held -= old;
-  note(held += size);
-  return moved + kHeader;
-}
-
-char* counted_strdup(const char* text) {
-  const std::size_t size = std::strlen(text) + 1;
-  auto* copy = static_cast<char*>(counted_malloc(size));
-  if (copy != nullptr) std::memcpy(copy, text, size);
-  return copy;
-}
-
-// libxml2 takes its allocator before its first use.
-const bool xml_counted = [] {
-  xmlMemSetup(counted_free, counted_malloc, counted_realloc, counted_strdup);
-  xmlInitParser();
-  return true;
-}();
 
 AeaAddress address(std::string street) {
   AeaAddress a;
@@ -147,16 +85,10 @@ fs::path schema_file() {
   return own_program_directory() / "schemas" / "aea2013" / "szamla.xsd";
 }
 
-void report_peak(benchmark::State& state, std::size_t before) {
-  state.counters["peak_MB"] = static_cast<double>(peak.load() - before) / (1024.0 * 1024.0);
-}
-
 void BM_AuditExportStreamed(benchmark::State& state) {
   const fs::path file = fs::temp_directory_path() / "audit_export_bench.xml";
-  std::size_t before = 0;
   for (auto _ : state) {
-    before = held.load();
-    peak = before;
+    bench::reset_peak();
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
       write_document(out);
@@ -164,48 +96,24 @@ void BM_AuditExportStreamed(benchmark::State& state) {
     const report::XmlVerdict verdict = report::check_file_against(schema_file(), file);
     if (!verdict.valid) state.SkipWithError("the document did not pass the schema");
   }
-  report_peak(state, before);
+  state.counters["peak_MB"] = bench::peak_mb();
   fs::remove(file);
 }
 
 // The baseline: the same document as one string, parsed into a tree and
 // checked whole.
 void BM_AuditExportInMemory(benchmark::State& state) {
-  std::size_t before = 0;
   for (auto _ : state) {
-    before = held.load();
-    peak = before;
+    bench::reset_peak();
     std::ostringstream out;
     write_document(out);
     const report::XmlVerdict verdict = report::check_against(schema_file(), out.str());
     if (!verdict.valid) state.SkipWithError("the document did not pass the schema");
   }
-  report_peak(state, before);
+  state.counters["peak_MB"] = bench::peak_mb();
 }
 
 BENCHMARK(BM_AuditExportStreamed)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AuditExportInMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-// The program's own allocations are counted as libxml2's are.
-void* operator new(std::size_t size) {
-  if (void* p = counted_malloc(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = counted_malloc(size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  counted_free(p);
-}
-void operator delete[](void* p) noexcept {
-  counted_free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  counted_free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  counted_free(p);
-}
