@@ -26,6 +26,7 @@
 #include "report/xml_schema.h"
 #include "session/session_error.h"
 #include "ui/form.h"
+#include "ui/progress.h"
 #include "ui/reade.h"
 
 namespace dz::excise {
@@ -125,18 +126,6 @@ void show_count(session::Session& s, long count) {
   s.kit.console().refresh();
 }
 
-// The message row while the written document is checked, "n / N" invoices.
-void show_checked(session::Session& s, long done, long total) {
-  term::Screen& screen = s.kit.screen();
-  const int row = s.screen().MXS;
-  screen.clear(row, 0, row, s.screen().MXO);
-  screen.write(
-      row, 0,
-      std::string("XML ellenőrzés: "_cp) + std::to_string(done) + " / " + std::to_string(total),
-      s.screen().SZINK.set.standard());
-  s.kit.console().refresh();
-}
-
 // The document written into `written`, the running count shown at the
 // bottom row as it grows. An invoice the schema would refuse stops the
 // writing; the rest are still read, so that every gap is listed at once.
@@ -232,6 +221,7 @@ void AHEASZ(session::Session& s) {
   } remove_written{written};
   try {
     const std::vector<AeaGap> gaps = write_document(s, r, records, written);
+    ui::end_progress(s.kit);
     if (!gaps.empty()) {
       show_gaps(s, gaps);
       return;
@@ -239,8 +229,9 @@ void AHEASZ(session::Session& s) {
     const long total = static_cast<long>(records.size());
     const report::XmlVerdict verdict = report::check_file_against(
         session::map_path(s.paths, kSchemaFile), written,
-        {"szamla", [&s, total](long done) { show_checked(s, done, total); }});
-    s.kit.console().flush_keys();
+        {"szamla",
+         [&s, total](long done) { ui::show_progress(s.kit, "XML ellenőrzés:"_cp, done, total); }});
+    ui::end_progress(s.kit);
     if (!verdict.valid) {
       refuse(s, verdict, written, name);
       return;

@@ -206,7 +206,8 @@ TEST_F(AheaszTest, TheDialogAsTheUserSeesItAndEscLeavesIt) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("aea")) << entry.path();
 }
 
-// Each invoice is counted on the bottom row as it is written.
+// Each invoice is counted on the bottom row as it is written, and again as
+// the written file is checked.
 TEST_F(AheaszTest, TheRunningCountShowsEachInvoice) {
   type_dialog({});
   type({key::kEnter});
@@ -217,6 +218,8 @@ TEST_F(AheaszTest, TheRunningCountShowsEachInvoice) {
     at = std::find(at, rows.end(), count);
     EXPECT_NE(at, rows.end()) << count;
   }
+  EXPECT_TRUE(showed("XML ellenőrzés: 1 / 6"_cp));
+  EXPECT_TRUE(showed("XML ellenőrzés: 6 / 6"_cp));
 }
 
 TEST_F(AheaszTest, AnEmptyPeriodWritesNoFile) {
