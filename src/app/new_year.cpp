@@ -10,6 +10,7 @@
 #include "core/cp852.h"
 #include "core/text.h"
 #include "session/session_error.h"
+#include "ui/progress.h"
 #include "xbase/table.h"
 
 namespace dz::app {
@@ -95,8 +96,25 @@ void remove_index_files(const fs::path& dir) {
   }
 }
 
+// How far the new year got: the step of the tables, then the customers, the
+// one table worked through record by record.
+struct NewYearProgress {
+  ui::Kit& kit;
+  int step = 0;
+  static constexpr int kSteps = 10;
+  static constexpr long kCustomersPerShow = 500;
+
+  void next_table() { ui::show_progress(kit, "Új év kezdése:"_cp, ++step, kSteps); }
+  void customers(long done, long total) {
+    if (done % kCustomersPerShow == 0 || done == total)
+      ui::show_progress(kit, "Vevők átvitele:"_cp, done, total);
+  }
+};
+
 // The new year's tables from the closed year's, in this order.
-void build_new_year(const fs::path& old_year, const fs::path& new_year, int year) {
+void build_new_year(const fs::path& old_year, const fs::path& new_year, int year,
+                    NewYearProgress& progress) {
+  progress.next_table();
   copy_structure(old_year, new_year, "adoelsz");
   {
     // The tax table is never empty: its first entry opens the year.
@@ -105,9 +123,13 @@ void build_new_year(const fs::path& old_year, const fs::path& new_year, int year
     t->put("ADODATUM", *Date::from_ymd(year, 1, 1));
     t->commit();
   }
+  progress.next_table();
   copy_structure(old_year, new_year, "divavo");
+  progress.next_table();
   copy_file(old_year, new_year, "cefre");
+  progress.next_table();
   copy_file(old_year, new_year, "cikk");
+  progress.next_table();
   copy_file(old_year, new_year, "konst");
   {
     // The constants carry their rates and fees over; the number ranges are
@@ -121,14 +143,21 @@ void build_new_year(const fs::path& old_year, const fs::path& new_year, int year
       t->commit();
     }
   }
+  progress.next_table();
   copy_structure(old_year, new_year, "log");
+  progress.next_table();
   copy_structure(old_year, new_year, "szamla");
+  progress.next_table();
   copy_structure(old_year, new_year, "tetel");
+  progress.next_table();
   copy_file(old_year, new_year, "vevo");
   {
     // The customers stay; what they distilled elsewhere last year does not.
     auto t = open_source(new_year, "vevo");
+    const long total = static_cast<long>(t->record_count());
+    long done = 0;
     for (t->go_top(); !t->eof(); t->skip()) {
+      progress.customers(++done, total);
       for (char n = '1'; n <= '5'; ++n) {
         put_if_present(*t, std::string("MHLF") + n, Decimal());
         put_if_present(*t, std::string("MNHLF") + n, Decimal());
@@ -137,6 +166,7 @@ void build_new_year(const fs::path& old_year, const fs::path& new_year, int year
     }
     t->commit();
   }
+  progress.next_table();
   copy_structure(old_year, new_year, "zvevo");
 }
 
@@ -173,10 +203,14 @@ bool UJEVKEZD(Session& s) {
     if (v.MFEL != 1) return false;
   }
 
+  // The answer given, the question leaves the row to the job's progress.
+  NewYearProgress progress{kit};
+  ui::show_progress(kit, "Új év kezdése:"_cp, 0, NewYearProgress::kSteps);
   s.data.areas.close_all();
   fs::create_directory(UJKONYV, ec);  // an existing one is worked in
   remove_index_files(UJKONYV);
-  build_new_year(REKONYV, UJKONYV, closed + 1);
+  build_new_year(REKONYV, UJKONYV, closed + 1, progress);
+  ui::end_progress(kit);
 
   screen.clear_all();
   kit.ALU("Indítsa újra!"_cp);

@@ -12,6 +12,7 @@
 #include "report/paged_rows.h"
 #include "session/report_output.h"
 #include "session/session_error.h"
+#include "ui/progress.h"
 
 namespace dz::excise {
 
@@ -59,7 +60,10 @@ void ADOLISTA(session::Session& s) {
   session::open_list(s, page, "adoels", kLineWidth);
   report::PagedRows rows(page, s.printer.LSOR, [&](report::ListPage& p) { FEJADOEL(s, p); });
   const Decimal paid = write_payments(s, rows);
-  const Decimal certified = reg::SUSZESZADO(s.data, s.KDATE());
+  const Decimal certified = reg::SUSZESZADO(s.data, s.KDATE(), [&s](long done, long total) {
+    ui::show_progress(s.kit, "Adóelszámolás:"_cp, done, total);
+  });
+  ui::end_progress(s.kit);
   rows.keep(3);
   rows.row(0, session::VONAL(page));
   rows.row(2, "Forgalom:");

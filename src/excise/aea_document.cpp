@@ -50,20 +50,13 @@ Date delivery_date(const AeaInvoice& invoice) {
   return invoice.TELJDAT.empty() ? invoice.KIBDAT : invoice.TELJDAT;
 }
 
-std::string with_crlf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 20);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
-AeaDocument::AeaDocument(const AeaHead& head, long count, AeaIssuer issuer, AeaVatCodes codes)
-    : w_(std::make_unique<XmlWriter>()), issuer_(std::move(issuer)), codes_(std::move(codes)) {
+AeaDocument::AeaDocument(const AeaHead& head, long count, AeaIssuer issuer, AeaVatCodes codes,
+                         std::ostream& out)
+    : w_(std::make_unique<XmlWriter>(out, true)),
+      issuer_(std::move(issuer)),
+      codes_(std::move(codes)) {
   XmlWriter& w = *w_;
   w.start("szamlak");
   w.attribute("xmlns", kAeaNamespace);
@@ -100,8 +93,8 @@ void AeaDocument::add(const AeaInvoice& invoice) {
   w.end();
 }
 
-std::string AeaDocument::finish() {
-  return with_crlf(w_->finish());
+void AeaDocument::finish() {
+  w_->finish();
 }
 
 void AeaDocument::issuer() {

@@ -1,9 +1,12 @@
 // The tax-audit export document in the layout of the authority's 2013
 // invoice-export schema: the head, then one `szamla` per invoice as it is
-// added, so that the caller can show how far it got.
+// added, so that the caller can show how far it got. The document goes into
+// its stream as it grows: a period of any length takes the memory of one
+// invoice.
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "excise/aea_amounts.h"
@@ -19,15 +22,18 @@ inline constexpr const char* kAeaNamespace = "http://schemas.nav.gov.hu/2013/sza
 
 class AeaDocument {
  public:
-  // Writes the declaration, the root and the head for `count` invoices.
-  AeaDocument(const AeaHead& head, long count, AeaIssuer issuer, AeaVatCodes codes);
+  // Writes the declaration, the root and the head for `count` invoices into
+  // `out`: UTF-8, CR LF line ends.
+  AeaDocument(const AeaHead& head, long count, AeaIssuer issuer, AeaVatCodes codes,
+              std::ostream& out);
   ~AeaDocument();
   AeaDocument(const AeaDocument&) = delete;
   AeaDocument& operator=(const AeaDocument&) = delete;
 
   void add(const AeaInvoice& invoice);
-  // The document's bytes: UTF-8, CR LF line ends.
-  std::string finish();
+  // Closes the document and flushes it into the stream. Throws
+  // std::runtime_error when the stream refused a write.
+  void finish();
 
  private:
   void issuer();

@@ -18,13 +18,16 @@ struct AeaAddress {
 };
 
 struct AeaCustomer {
+  bool found = false;  // the code named a customer of the table
   std::string ADOSZAM, KADOSZAM;
   std::string name;  // VSZNEV, and VSZNEV2 after a blank when set
   AeaAddress address;
 };
 
 struct AeaLine {
-  std::string name;  // the three name lines, the empty ones left out
+  std::string CIKKSZAM;     // trimmed
+  bool item_found = false;  // the number named an item of the table
+  std::string name;         // the three name lines, the empty ones left out
   Decimal MENNYI, AR;
   // From the item.
   std::string ME, AFAKULCS, KSH, KSHKOD;
@@ -34,6 +37,7 @@ struct AeaLine {
 
 struct AeaInvoice {
   std::string SZAMSZAM, TIPUS;
+  std::string VSZKOD;  // the customer's code, trimmed
   Date KIBDAT, TELJDAT;
   std::string HSBSZAM;          // the original of a storno or correction, trimmed
   bool reverse_charge = false;  // FOSZ "I"

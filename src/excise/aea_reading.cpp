@@ -39,6 +39,7 @@ AeaCustomer customer_of(const data::DataSession& data, const std::string& VSZKOD
   t->set_order(kKeyOrder);
   AeaCustomer c;
   if (!t->seek(VSZKOD) || t->eof()) return c;
+  c.found = true;
   c.ADOSZAM = trimmed(t[vevo::ADOSZAM]);
   c.KADOSZAM = trimmed(t[vevo::KADOSZAM]);
   c.name = joined({t[vevo::VSZNEV], t[vevo::VSZNEV2]});
@@ -54,6 +55,7 @@ void add_item(const data::DataSession& data, AeaLine& line, const std::string& C
   const master::TablePlace kept(t.table());
   t->set_order(kKeyOrder);
   if (!t->seek(CIKKSZAM) || t->eof()) return;
+  line.item_found = true;
   line.ME = trimmed(t[cikk::ME]);
   line.AFAKULCS = t[cikk::AFAKULCS];
   line.KSH = trimmed(t[cikk::KSH]);
@@ -70,6 +72,7 @@ std::vector<AeaLine> lines_of(const data::DataSession& data, const std::string& 
   for (const std::uint32_t recno : invoice::line_records(t.table(), number, type)) {
     t->go_to(recno);
     AeaLine line;
+    line.CIKKSZAM = trimmed(t[tetel::CIKKSZAM]);
     line.name = joined({t[tetel::CIKKNEV], t[tetel::CIKKNEV2], t[tetel::CIKKNEV3]});
     line.MENNYI = t[tetel::MENNYI];
     line.AR = t[tetel::AR];
@@ -100,6 +103,7 @@ AeaInvoice read_invoice(const data::DataSession& data, std::uint32_t recno) {
   AeaInvoice invoice;
   invoice.SZAMSZAM = t[szamla::SZAMSZAM];
   invoice.TIPUS = t[szamla::TIPUS];
+  invoice.VSZKOD = trimmed(t[szamla::VSZKOD]);
   invoice.KIBDAT = t[szamla::KIBDAT];
   invoice.TELJDAT = t[szamla::TELJDAT];
   invoice.HSBSZAM = trimmed(t[szamla::HSBSZAM]);

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,17 +14,19 @@
 #include "core/cp852.h"
 #include "core/picture.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "excise/aea_document.h"
+#include "excise/aea_gap_list.h"
 #include "excise/aea_reading.h"
 #include "invoice/invoice_numbers.h"
 #include "master/field_checks.h"
 #include "master/record_form.h"
-#include "online/new_file.h"
 #include "online/vat_rate.h"
 #include "report/pager.h"
 #include "report/xml_schema.h"
 #include "session/session_error.h"
 #include "ui/form.h"
+#include "ui/progress.h"
 #include "ui/reade.h"
 
 namespace dz::excise {
@@ -107,20 +112,45 @@ std::string file_name(Date exported) {
   return name;
 }
 
-// The document, the running count shown at the bottom row as it grows.
-std::string document_of(session::Session& s, const Request& r,
-                        const std::vector<std::uint32_t>& records) {
+// Where the document is written until the schema has passed it: beside its
+// place, under a name no other workstation's export of the day takes.
+fs::path beside(const fs::path& file) {
+  std::random_device random;
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+  return fs::path(file).concat(suffix);
+}
+
+void show_count(session::Session& s, long count) {
+  s.kit.screen().write(s.screen().MXS, kCountCol, format(Decimal(count), "99999"));
+  s.kit.console().refresh();
+}
+
+// The document written into `written`, the running count shown at the
+// bottom row as it grows. An invoice the schema would refuse stops the
+// writing; the rest are still read, so that every gap is listed at once.
+std::vector<AeaGap> write_document(session::Session& s, const Request& r,
+                                   const std::vector<std::uint32_t>& records,
+                                   const fs::path& written) {
+  std::ofstream out(written, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::system_error(errno, std::generic_category(), path_utf8(written));
   const AeaHead head{r.exported, r.first, r.last, r.first_number, r.last_number};
   AeaDocument document(head, static_cast<long>(records.size()), issuer_of(s.company),
-                       vat_codes(s.lists));
-  Decimal count;
+                       vat_codes(s.lists), out);
+  std::vector<AeaGap> gaps;
+  long count = 0;
   for (const std::uint32_t recno : records) {
-    count += Decimal(1);
-    s.kit.screen().write(s.screen().MXS, kCountCol, format(count, "99999"));
-    s.kit.console().refresh();
-    document.add(read_invoice(s.data, recno));
+    show_count(s, ++count);
+    const AeaInvoice invoice = read_invoice(s.data, recno);
+    std::vector<AeaGap> found = gaps_of(invoice);
+    if (gaps.empty() && found.empty()) document.add(invoice);
+    gaps.insert(gaps.end(), found.begin(), found.end());
   }
-  return document.finish();
+  if (!gaps.empty()) return gaps;
+  document.finish();
+  out.close();
+  if (!out) throw std::system_error(EIO, std::generic_category(), path_utf8(written));
+  return gaps;
 }
 
 void show(session::Session& s, std::string title, std::vector<report::PagerLine> lines) {
@@ -130,30 +160,27 @@ void show(session::Session& s, std::string title, std::vector<report::PagerLine>
   screen.restore(saved);
 }
 
-void refuse(session::Session& s, const report::XmlVerdict& verdict, std::string_view document,
+void refuse(session::Session& s, const report::XmlVerdict& verdict, const fs::path& written,
             const std::string& name) {
   s.kit.ALU("Hibás XML! Az export nem készült el."_cp);
   std::vector<report::PagerLine> messages;
   for (const std::string& message : verdict.messages) messages.push_back({message});
   show(s, std::string("XML ellenőrzés: "_cp) + name, std::move(messages));
-  show(s, name, report::pager_lines(document));
+  const term::ScreenArea saved = s.kit.screen().save();
+  report::page_file(s.kit.console(), written);
+  s.kit.screen().restore(saved);
 }
 
-// Written beside its place and renamed there, so the file is never seen
-// half-written, and an earlier export of the day is replaced whole. The
-// file is the user's to copy and hand over: it gets the permissions of any
-// new file, not the private ones of the temporary file it was.
-void write_export(const fs::path& file, std::string_view document) {
-  const fs::path written = online::write_new_file(file.parent_path(), "aea", ".tmp", document);
+// The file is the user's to copy and hand over: it gets the permissions of
+// any new file. The rename replaces an earlier export of the day whole, so
+// the file is never seen half-written.
+void put_in_place(const fs::path& written, const fs::path& file) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   std::error_code ec;
   fs::permissions(written, static_cast<fs::perms>(0666 & ~mask), ec);
   if (!ec) fs::rename(written, file, ec);
-  if (ec) {
-    fs::remove(written);
-    throw std::system_error(ec, file.string());
-  }
+  if (ec) throw std::system_error(ec, path_utf8(file));
 }
 
 // The file's full name; when the row is too narrow for it, the directory is
@@ -180,18 +207,37 @@ void AHEASZ(session::Session& s) {
     s.kit.ALU("Az időszakban nincs számla, fájl nem készült."_cp);
     return;
   }
-  const std::string document = document_of(s, r, records);
   const std::string name = file_name(r.exported);
-  const report::XmlVerdict verdict =
-      report::check_against(session::map_path(s.paths, kSchemaFile), document);
-  if (!verdict.valid) {
-    refuse(s, verdict, document, name);
-    return;
-  }
   const fs::path file = s.paths.year / name;
+  const fs::path written = beside(file);
+  // Nothing but the finished, checked file may stay behind, whatever ends
+  // the run.
+  struct Remove {
+    const fs::path& path;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove(path, ec);
+    }
+  } remove_written{written};
   try {
-    write_export(file, document);
-  } catch (const std::system_error& e) {
+    const std::vector<AeaGap> gaps = write_document(s, r, records, written);
+    ui::end_progress(s.kit);
+    if (!gaps.empty()) {
+      show_gaps(s, gaps);
+      return;
+    }
+    const long total = static_cast<long>(records.size());
+    const report::XmlVerdict verdict = report::check_file_against(
+        session::map_path(s.paths, kSchemaFile), written,
+        {"szamla",
+         [&s, total](long done) { ui::show_progress(s.kit, "XML ellenőrzés:"_cp, done, total); }});
+    ui::end_progress(s.kit);
+    if (!verdict.valid) {
+      refuse(s, verdict, written, name);
+      return;
+    }
+    put_in_place(written, file);
+  } catch (const std::runtime_error& e) {
     s.kit.ALU(std::string("A fájl nem írható: "_cp) + utf8_to_cp852(e.what(), true));
     return;
   }

@@ -1,16 +1,10 @@
 #include "report/pager.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 
 #include "core/cp852.h"
 #include "core/text.h"
-#include "core/utf8_path.h"
-#include "report/list_file.h"
 
 namespace dz::report {
 
@@ -21,126 +15,22 @@ namespace {
 
 constexpr int kSideStep = 10;  // columns per Left/Right
 
-// True for well-formed UTF-8 holding at least one character beyond ASCII:
-// then the file is not code page 852, whose accented letters and line
-// characters almost never line up into valid sequences.
-bool looks_like_utf8(std::string_view bytes) {
-  bool multibyte = false;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    if (b >= 0xC2 && b <= 0xDF)
-      extra = 1;
-    else if (b >= 0xE0 && b <= 0xEF)
-      extra = 2;
-    else if (b >= 0xF0 && b <= 0xF4)
-      extra = 3;
-    else
-      return false;
-    if (i + static_cast<std::size_t>(extra) >= bytes.size()) return false;
-    for (int k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    multibyte = true;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return multibyte;
-}
-
-std::string as_cp852(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  if (!looks_like_utf8(bytes)) return std::string(bytes);
-  try {
-    return utf8_to_cp852(bytes, true);
-  } catch (const ConversionError&) {
-    return std::string(bytes);
-  }
-}
-
-// Puts text at `col` of `line` as a printer would: a blank struck over a
-// character leaves the character.
-void strike(std::string& line, int col, std::string_view text) {
-  for (char c : text) {
-    const auto at = static_cast<std::size_t>(col++);
-    if (at >= line.size()) {
-      line.resize(at, ' ');
-      line.push_back(c);
-    } else if (c != ' ') {
-      line[at] = c;
-    }
-  }
-}
-
-std::string read_whole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::system_error(errno, std::generic_category(), path_utf8(file));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::system_error(EIO, std::generic_category(), path_utf8(file));
-  return data;
-}
-
 }  // namespace
-
-std::vector<PagerLine> pager_lines(std::string_view bytes) {
-  const std::string text = as_cp852(bytes);
-  std::vector<PagerLine> lines;
-  std::string line;
-  int col = 0;
-  int page = 1;
-  PrinterCodeScanner scanner(text);
-  PrinterCode code;
-  using Kind = PrinterCode::Kind;
-  while (scanner.next(code)) {
-    switch (code.kind) {
-      case Kind::kText:
-        strike(line, col, code.bytes);
-        col += static_cast<int>(code.bytes.size());
-        break;
-      case Kind::kCarriageReturn:
-        col = 0;
-        break;
-      case Kind::kLineFeed:
-        lines.push_back({std::move(line)});
-        line.clear();
-        col = 0;
-        break;
-      case Kind::kFormFeed:
-        // What follows the last line end of a page is no printed line.
-        if (!trim(line).empty()) lines.push_back({std::move(line)});
-        line.clear();
-        col = 0;
-        lines.push_back({"", true, ++page});
-        break;
-      case Kind::kTab:
-        col = (col / escp::kTabWidth + 1) * escp::kTabWidth;
-        break;
-      default:
-        break;
-    }
-  }
-  if (!trim(line).empty()) lines.push_back({std::move(line)});
-  // The eject of the last page, and blank rows before it, lead nowhere.
-  while (!lines.empty() && (lines.back().page_break || trim(lines.back().text).empty()))
-    lines.pop_back();
-  return lines;
-}
 
 Pager::Pager(term::Console& console, std::string title, std::vector<PagerLine> lines,
              PagerColors colors)
-    : console_(console), title_(std::move(title)), lines_(std::move(lines)), colors_(colors) {
-  for (const PagerLine& line : lines_)
-    widest_ = std::max(widest_, static_cast<int>(line.text.size()));
-}
+    : Pager(console, std::move(title), text_of_lines(std::move(lines)), colors) {}
+
+Pager::Pager(term::Console& console, std::string title, std::unique_ptr<PagerText> text,
+             PagerColors colors)
+    : console_(console), title_(std::move(title)), text_(std::move(text)), colors_(colors) {}
 
 int Pager::text_rows() const {
   return std::max(console_.screen().rows() - 2, 1);
 }
 
 int Pager::last_top() const {
-  return std::max(static_cast<int>(lines_.size()) - text_rows(), 0);
+  return std::max(static_cast<int>(text_->size()) - text_rows(), 0);
 }
 
 void Pager::draw() {
@@ -150,7 +40,7 @@ void Pager::draw() {
 
   s.clear(0, 0, 0, cols - 1, colors_.status);
   s.write(0, 1, title_, colors_.status);
-  const int total = static_cast<int>(lines_.size());
+  const int total = static_cast<int>(text_->size());
   const int last_shown = std::min(top_ + rows, total);
   const std::string where = std::string("Sor "_cp) + std::to_string(total == 0 ? 0 : top_ + 1) +
                             "-" + std::to_string(last_shown) + "/" + std::to_string(total) +
@@ -162,7 +52,7 @@ void Pager::draw() {
     const int index = top_ + r;
     s.clear(row, 0, row, cols - 1, colors_.text);
     if (index >= total) continue;
-    const PagerLine& line = lines_[static_cast<std::size_t>(index)];
+    const PagerLine line = text_->line(static_cast<std::size_t>(index));
     if (line.page_break) {
       s.hline(row, 0, cols - 1, "═"_cp[0], colors_.page_break);
       s.write(row, 3, " " + std::to_string(line.page) + std::string(". oldal "_cp),
@@ -237,16 +127,16 @@ bool Pager::ask_search() {
 }
 
 void Pager::find_next(bool from_top_line) {
-  if (search_.empty() || lines_.empty()) return;
+  if (search_.empty() || text_->size() == 0) return;
   const std::string wanted = upper(search_);
-  const int total = static_cast<int>(lines_.size());
+  const int total = static_cast<int>(text_->size());
   // A fresh search starts on the first line shown; "next" right after the
   // current match.
   int line = from_top_line || match_line_ < 0 ? top_ : match_line_;
   std::size_t from =
       from_top_line || match_line_ < 0 ? 0 : static_cast<std::size_t>(match_col_) + 1;
   for (int step = 0; step <= total; ++step) {
-    const PagerLine& l = lines_[static_cast<std::size_t>(line)];
+    const PagerLine l = text_->line(static_cast<std::size_t>(line));
     if (!l.page_break && from <= l.text.size()) {
       const std::size_t at = upper(l.text).find(wanted, from);
       if (at != std::string::npos) {
@@ -310,7 +200,7 @@ void Pager::run() {
         left_ = std::max(left_ - kSideStep, 0);
         break;
       case kRight:
-        left_ = std::min(left_ + kSideStep, widest_ / kSideStep * kSideStep);
+        left_ = std::min(left_ + kSideStep, text_->widest() / kSideStep * kSideStep);
         break;
       case fn(7):
       case '/':
@@ -338,7 +228,7 @@ void page_file(term::Console& console, const fs::path& file, PagerColors colors)
   } catch (const ConversionError&) {
     title = file.filename().string();
   }
-  Pager pager(console, std::move(title), pager_lines(read_whole(file)), colors);
+  Pager pager(console, std::move(title), text_of_file(file), colors);
   pager.run();
 }
 

@@ -1,12 +1,8 @@
 // The program's own pager: shows a list file (or any text file) on the
 // console when the installation names no outside viewer.
 //
-// A list file is printer output, so it is first read the way the printer
-// reads it: control strings are dropped, a carriage return goes back to the
-// line's start (an overprinted blank keeps what is under it), tabs go to the
-// printer's tab stops, and a form feed becomes a page separator line. A file
-// in UTF-8 (the XML files of the online reports) is converted to code page
-// 852 first, so accents show right either way.
+// The text is read as the printer reads it (report/pager_text.h); a file
+// is kept on disk and only the lines on the screen are held.
 //
 // The screen: row 0 the file name and the position, the rows below the text,
 // the last row the keys (and the search prompt). Up/Down scroll by a line,
@@ -19,23 +15,15 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "report/pager_text.h"
 #include "term/color.h"
 #include "term/console.h"
 
 namespace dz::report {
-
-struct PagerLine {
-  std::string text;         // code page 852, no control bytes
-  bool page_break = false;  // the separator before page `page`
-  int page = 0;
-};
-
-// The lines of a file's bytes as the pager shows them.
-std::vector<PagerLine> pager_lines(std::string_view bytes);
 
 struct PagerColors {
   term::Attr text = term::parse_attr("w/n");
@@ -50,6 +38,8 @@ class Pager {
   // `title` (code page 852) heads the screen, usually the file's name.
   Pager(term::Console& console, std::string title, std::vector<PagerLine> lines,
         PagerColors colors = {});
+  Pager(term::Console& console, std::string title, std::unique_ptr<PagerText> text,
+        PagerColors colors = {});
 
   // Shows the text and handles keys until Esc. The screen is left as the
   // pager drew it; the caller restores what was under it.
@@ -58,7 +48,6 @@ class Pager {
   // The first line and the first column on the screen (0-based), for tests.
   int top() const { return top_; }
   int left() const { return left_; }
-  const std::vector<PagerLine>& lines() const { return lines_; }
 
  private:
   int text_rows() const;
@@ -71,11 +60,10 @@ class Pager {
 
   term::Console& console_;
   std::string title_;
-  std::vector<PagerLine> lines_;
+  std::unique_ptr<PagerText> text_;
   PagerColors colors_;
   int top_ = 0;
   int left_ = 0;
-  int widest_ = 0;       // the longest line's length
   std::string search_;   // code page 852
   int match_line_ = -1;  // line of the current match, -1 for none
   int match_col_ = 0;

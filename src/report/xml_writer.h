@@ -1,10 +1,12 @@
-// An XML document written into memory with libxml2's writer, indented by
-// nesting. Values are given in code page 852, as the program holds every
-// text, and written in UTF-8 with whatever the document needs escaped, so a
+// An XML document written with libxml2's writer, indented by nesting, into
+// memory or, for documents of any size, straight into a stream. Values are given in code page 852,
+// as the program holds every text, and written in UTF-8 with whatever the document needs escaped,
+// so a
 // "<" or "&" in a name never breaks it.
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,12 @@ namespace dz::report {
 
 class XmlWriter {
  public:
-  // Starts the document with its declaration (version 1.0, UTF-8).
+  // Starts the document with its declaration (version 1.0, UTF-8), written
+  // into memory.
   XmlWriter();
+  // The same, written into `out` as it grows; with `crlf` every line ends in
+  // CR LF. Failing writes of `out` surface as std::runtime_error.
+  XmlWriter(std::ostream& out, bool crlf);
   ~XmlWriter();
   XmlWriter(const XmlWriter&) = delete;
   XmlWriter& operator=(const XmlWriter&) = delete;
@@ -28,7 +34,8 @@ class XmlWriter {
   // Text inside the element started last (after its attributes).
   void text(std::string_view value);
 
-  // Closes what is still open; the document's bytes (UTF-8).
+  // Closes what is still open and flushes; the document's bytes (UTF-8)
+  // when it was written into memory, nothing when into a stream.
   std::string finish();
 
  private:

@@ -141,6 +141,11 @@ TEST(NewYear, ThroughTheMenuBuildsTheNewYearAndEndsKeepingTheMarker) {
     return s.utf8(24).starts_with(u8("Törzsadatoknál a konstansok beállítása az új évre!"_cp));
   }));
 
+  // While it works, the message row says how far it got, the question gone.
+  for (const std::string_view progress :
+       {"Új év kezdése: 0 / 10"_cp, "Új év kezdése: 10 / 10"_cp, "Vevők átvitele: 3 / 3"_cp})
+    EXPECT_TRUE(m.showed(progress)) << u8(progress);
+
   // The closed year is as it was; its crash marker stays for the next start.
   EXPECT_EQ(closed_year(m), before);
   EXPECT_TRUE(fs::exists(m.year() / "gond.baj"));

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,11 @@ AeaInvoice invoice_of(std::vector<AeaLine> lines) {
 std::string document_of(const AeaInvoice& invoice, AeaIssuer issuer = distillery()) {
   const AeaHead head{*Date::from_ymd(2024, 1, 7), *Date::from_ymd(2024, 1, 1),
                      *Date::from_ymd(2024, 1, 31), "", ""};
-  AeaDocument document(head, 1, std::move(issuer), year_codes());
+  std::ostringstream out;
+  AeaDocument document(head, 1, std::move(issuer), year_codes(), out);
   document.add(invoice);
-  return document.finish();
+  document.finish();
+  return out.str();
 }
 
 void expect_valid(const std::string& document) {

@@ -206,7 +206,8 @@ TEST_F(AheaszTest, TheDialogAsTheUserSeesItAndEscLeavesIt) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("aea")) << entry.path();
 }
 
-// Each invoice is counted on the bottom row as it is written.
+// Each invoice is counted on the bottom row as it is written, and again as
+// the written file is checked.
 TEST_F(AheaszTest, TheRunningCountShowsEachInvoice) {
   type_dialog({});
   type({key::kEnter});
@@ -217,6 +218,8 @@ TEST_F(AheaszTest, TheRunningCountShowsEachInvoice) {
     at = std::find(at, rows.end(), count);
     EXPECT_NE(at, rows.end()) << count;
   }
+  EXPECT_TRUE(showed("XML ellenőrzés: 1 / 6"_cp));
+  EXPECT_TRUE(showed("XML ellenőrzés: 6 / 6"_cp));
 }
 
 TEST_F(AheaszTest, AnEmptyPeriodWritesNoFile) {
@@ -227,26 +230,98 @@ TEST_F(AheaszTest, AnEmptyPeriodWritesNoFile) {
   EXPECT_FALSE(fs::exists(file()));
 }
 
-// A customer without a street breaks the schema: the user sees the
-// validator's message in the pager and no file is left looking finished.
-TEST_F(AheaszTest, ADocumentTheSchemaRefusesIsShownAndNotWritten) {
-  xbase::Table& customers = open_table(s, "vevo");
-  for (std::uint32_t r = 1; r <= customers.record_count(); ++r) {
-    customers.go_to(r);
-    if (data::trimmed_text(customers, "VSZKOD") == "1010")
-      customers.put("UTCA", xbase::Value(std::string()));
+// Sets `field` to `value` in every record of `table` whose `key` trims to
+// `key_value`.
+void set_where(session::Session& s, std::string_view table, std::string_view key,
+               std::string_view key_value, std::string_view field, std::string_view value) {
+  xbase::Table& t = open_table(s, table);
+  for (std::uint32_t r = 1; r <= t.record_count(); ++r) {
+    t.go_to(r);
+    if (data::trimmed_text(t, key) == key_value) t.put(field, xbase::Value(std::string(value)));
   }
-  customers.commit();
+  t.commit();
+}
+
+// The year directory holds no export and nothing half-written.
+void expect_no_export(const fs::path& year) {
+  for (const auto& entry : fs::directory_iterator(year)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("aea") && name != "aeahiany.prn") << name;
+  }
+}
+
+// What the schema would refuse is listed before anything is written: each
+// invoice with its customer's code and what is missing, in the pager, and no
+// file is left.
+TEST_F(AheaszTest, MissingMasterDataIsListedAndNothingIsWritten) {
+  struct Change {
+    const char* table;
+    const char* key;
+    const char* key_value;
+    const char* field;
+    const char* value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Change> changes;
+    std::vector<const char*> rows;  // UTF-8, blanks as in the list
+  };
+  const Case cases[] = {
+      {"street",
+       {{"vevo", "VSZKOD", "1010", "UTCA", ""}},
+       {"A00002   1010      nincs utca (közterület neve)"}},
+      {"post code and town of one customer, on both its invoices",
+       {{"vevo", "VSZKOD", "1002", "IRSZAM", ""}, {"vevo", "VSZKOD", "1002", "HELYSEG", ""}},
+       {"A00004   1002      nincs irányítószám", "A00004   1002      nincs település",
+        "A00005   1002      nincs irányítószám", "A00005   1002      nincs település"}},
+      {"short post code",
+       {{"vevo", "VSZKOD", "1003", "IRSZAM", "123"}},
+       {"A00003   1003      az irányítószám 4 jegynél rövidebb"}},
+      {"customer not in the master data",
+       {{"szamla", "SZAMSZAM", "A00003", "VSZKOD", "9999"}},
+       {"A00003   9999      nincs ilyen vevő a törzsben"}},
+      {"item not in the master data",
+       {{"tetel", "CIKKSZAM", "11", "CIKKSZAM", "XX9"}},
+       {"A00002   1010      nincs ilyen cikk a törzsben: XX9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstalledSession fresh({.demo_invoices = true});
+    fresh.session().set_context("szamla");
+    for (const Change& ch : c.changes)
+      set_where(fresh.session(), ch.table, ch.key, ch.key_value, ch.field, ch.value);
+    for (const char* text : {"20240107", "20240101", "20241231", "", ""}) {
+      fresh.type(text);
+      fresh.type({key::kEnter});
+    }
+    fresh.type({key::kEnter, key::kEnter, key::kEsc});  // the message, the screen, the pager
+    AHEASZ(fresh.session());
+    EXPECT_TRUE(fresh.showed("Hiányos törzsadatok! Az export nem készült el."_cp));
+    const std::string list = read_bytes(fresh.installation().year / "aeahiany.prn");
+    for (const char* row : c.rows)
+      EXPECT_NE(list.find(utf8_to_cp852(row)), std::string::npos) << row;
+    bool paged = false;
+    for (const auto& shown : fresh.terminal().waited())
+      paged = paged || shown.has(utf8_to_cp852(c.rows[0]));
+    EXPECT_TRUE(paged);
+    expect_no_export(fresh.installation().year);
+  }
+}
+
+// What the master-data check lets through still meets the schema: the user
+// sees the validator's message in the pager and no file is left looking
+// finished.
+TEST_F(AheaszTest, ADocumentTheSchemaRefusesIsShownAndNotWritten) {
+  set_where(s, "vevo", "VSZKOD", "1010", "ADOSZAM", "1234");
   type_dialog({});
   type({key::kEnter, key::kEsc, key::kEsc});  // the message, the two pagers
   AHEASZ(s);
   EXPECT_TRUE(showed("Hibás XML! Az export nem készült el."_cp));
   bool listed = false;
   for (const auto& shown : inst.terminal().waited())
-    listed =
-        listed || (shown.has("XML ellenőrzés: aea0107.xml"_cp) && shown.has("kozterulet_neve"));
+    listed = listed || (shown.has("XML ellenőrzés: aea0107.xml"_cp) && shown.has("adoszam"));
   EXPECT_TRUE(listed);
-  EXPECT_FALSE(fs::exists(file()));
+  expect_no_export(inst.installation().year);
 }
 
 // "Számlázás" is right of the item lit first; its item 4.

@@ -73,6 +73,17 @@ TEST_F(StatementsTest, SettlementWithoutPaymentsStillHasItsHeading) {
   EXPECT_EQ(lines[10], "  Fizetendő:        0");
 }
 
+// A long register is counted on the message row while the settlement reads
+// it.
+TEST_F(StatementsTest, TheSettlementCountsALongRegister) {
+  for (int i = 1; i <= 2000; ++i)
+    add_row(s, "divavo", {{"AVBIZSZAM", "BF" + std::to_string(1000000 + i).substr(1)}});
+  type({key::kEsc});
+  ADOLISTA(s);
+  EXPECT_TRUE(showed("Adóelszámolás: 1000 / 2000"_cp));
+  EXPECT_TRUE(showed("Adóelszámolás: 2000 / 2000"_cp));
+}
+
 // 150 jobs, each with a finished run of ALMA not yet certified and a second
 // mash waiting, SZILVA and KÖRTE by turns: 150 rows in each stock, three
 // pages and more, no row below row 64, and the spirit stock's running

@@ -74,6 +74,48 @@ TEST(PagerLines, AListFileReadsBackAsItWasPositioned) {
                                       std::string("Kökényesi"_cp)}));
 }
 
+// A file is read in pieces to find its lines: lines and escape sequences cut
+// by a piece's end, and a line longer than a piece, come out whole.
+TEST(PagerLines, AFileReadsAsItsBytesWhateverItsSize) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"a long list of pages", {}, {}};
+    for (int i = 1; i <= 90000; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "sor %06d", i);
+      c.bytes += std::string(escp::kCondensedOn) + line + std::string(escp::kEliteOff) + "\r\n";
+      c.lines.push_back(line);
+      if (i % 64 == 0) {
+        c.bytes += "\x0C";
+        c.lines.push_back("<" + std::to_string(i / 64 + 1) + ">");
+      }
+    }
+    cases.push_back(std::move(c));
+  }
+  cases.push_back({"one line longer than a piece",
+                   "\r\n" + std::string(3'000'000, 'x') + "\r\nvege",
+                   {"", std::string(3'000'000, 'x'), "vege"}});
+  cases.push_back({"UTF-8 with its mark",
+                   "\xEF\xBB\xBF"
+                   "F\xC5\x91z\xC3\xA9s\n",
+                   {std::string("Főzés"_cp)}});
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir.path() / "lista.prn";
+    testing::write_bytes(file, c.bytes);
+    const std::unique_ptr<PagerText> text = text_of_file(file);
+    std::vector<PagerLine> lines;
+    for (std::size_t i = 0; i < text->size(); ++i) lines.push_back(text->line(i));
+    EXPECT_EQ(texts(lines), c.lines);
+  }
+}
+
 class PagerTest : public ::testing::Test {
  protected:
   PagerTest() : backend_(25, 80), console_(backend_, 25, 80) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace dz::kpw {
@@ -107,6 +109,8 @@ class Typesetter {
     em_advance_ = measure_em_advance();
   }
   ~Typesetter() {
+    for (auto& [pitch, grid] : grids_)
+      if (grid.font != nullptr) g_object_unref(grid.font);
     for (auto& [pitch, desc] : descriptions_) pango_font_description_free(desc);
     g_object_unref(context_);
   }
@@ -114,6 +118,85 @@ class Typesetter {
   Typesetter& operator=(const Typesetter&) = delete;
 
   void draw(cairo_t* cr, const Run& run, double baseline_y) {
+    if (!draw_on_grid(cr, run, baseline_y)) shape_and_draw(cr, run, baseline_y);
+  }
+
+ private:
+  // A character of the main font placed in its cell: the glyph, and how far
+  // it is moved right to sit in the middle of the cell.
+  struct CellGlyph {
+    unsigned long index = 0;
+    double offset = 0;
+  };
+  // The main font of one pitch and the cells of the characters met so far;
+  // a character the font lacks is remembered as such.
+  struct Grid {
+    PangoFont* font = nullptr;
+    cairo_scaled_font_t* scaled = nullptr;
+    std::unordered_map<gunichar, std::optional<CellGlyph>> cells;
+  };
+
+  Grid& grid(double pitch) {
+    auto [it, added] = grids_.try_emplace(pitch);
+    if (added) {
+      it->second.font = pango_context_load_font(context_, description(pitch));
+      if (it->second.font != nullptr)
+        it->second.scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(it->second.font));
+    }
+    return it->second;
+  }
+
+  const std::optional<CellGlyph>& cell(Grid& grid, gunichar c, double pitch) {
+    auto [it, added] = grid.cells.try_emplace(c);
+    if (!added) return it->second;
+    char utf8[8];
+    const int length = g_unichar_to_utf8(c, utf8);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(grid.scaled, 0, 0, utf8, length, &glyphs, &count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1 && glyphs[0].index != 0) {
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(grid.scaled, glyphs, 1, &extents);
+      it->second = CellGlyph{glyphs[0].index, (pitch - extents.x_advance) / 2};
+    }
+    cairo_glyph_free(glyphs);
+    return it->second;
+  }
+
+  // Lists are nearly all plain text in the main font: each character then
+  // is one glyph in one cell, placed directly, which is many times quicker
+  // than shaping. False (nothing drawn) for a run with a character the main
+  // font lacks; shaping finds it a font.
+  bool draw_on_grid(cairo_t* cr, const Run& run, double baseline_y) {
+    Grid& g = grid(run.pitch);
+    if (g.scaled == nullptr || cairo_scaled_font_status(g.scaled) != CAIRO_STATUS_SUCCESS)
+      return false;
+    glyphs_.clear();
+    clusters_.clear();
+    const char* const text = run.text.c_str();
+    const char* const end = text + run.text.size();
+    int column = 0;
+    for (const char* at = text; at < end; ++column) {
+      const char* next = g_utf8_next_char(at);
+      const std::optional<CellGlyph>& c = cell(g, g_utf8_get_char(at), run.pitch);
+      if (!c) return false;
+      glyphs_.push_back({c->index, column * run.pitch + c->offset, 0});
+      clusters_.push_back({static_cast<int>(next - at), 1});
+      at = next;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, run.x, baseline_y);
+    if (run.double_width) cairo_scale(cr, 2, 1);
+    cairo_set_scaled_font(cr, g.scaled);
+    cairo_show_text_glyphs(cr, text, static_cast<int>(run.text.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), clusters_.data(),
+                           static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
+    cairo_restore(cr);
+    return true;
+  }
+
+  void shape_and_draw(cairo_t* cr, const Run& run, double baseline_y) {
     pango_context_set_font_description(context_, description(run.pitch));
     const char* text = run.text.c_str();
     const int length = static_cast<int>(run.text.size());
@@ -144,7 +227,6 @@ class Typesetter {
     pango_attr_list_unref(attrs);
   }
 
- private:
   PangoFontDescription* new_description(double size) const {
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, families_.c_str());
@@ -179,6 +261,9 @@ class Typesetter {
   std::string families_;
   double em_advance_ = 0.6;
   std::map<double, PangoFontDescription*> descriptions_;
+  std::map<double, Grid> grids_;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<cairo_text_cluster_t> clusters_;
 };
 
 struct Sink {

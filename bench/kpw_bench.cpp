@@ -1,0 +1,82 @@
+// The PDF of a register list of 370,000 lines (a page every 64 lines): the
+// print tool turning the list file into a PDF, beside the baseline of the
+// same run, writing that list file line by line. The PDF's pages per second
+// are reported as the counter pages_per_s.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/process.h"
+#include "report/list_file.h"
+
+namespace {
+
+using namespace dz;
+namespace fs = std::filesystem;
+
+constexpr int kLines = 370000;
+constexpr int kPageLines = 64;
+
+// The files of the run, gone with it.
+struct WorkDir {
+  fs::path path = fs::temp_directory_path() / "kpw_bench";
+  WorkDir() { fs::create_directories(path); }
+  ~WorkDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+const fs::path& work_dir() {
+  static const WorkDir dir;
+  return dir.path;
+}
+
+void write_list(const fs::path& dir) {
+  ListFile out;
+  out.open(dir, "fozlis");
+  char line[96];
+  for (int i = 1; i <= kLines; ++i) {
+    std::snprintf(line, sizeof line,
+                  "%06d  Kovacs Berfozeto Janos     Szerencs  Petofi utca 12.   %10d.00 Ft", i,
+                  i * 37);
+    const int row = (i - 1) % kPageLines;
+    if (row == 0 && i > 1) out.eject();
+    out.say(row, 0, line);
+  }
+  out.eject();
+  out.close();
+}
+
+void BM_WriteListFile(benchmark::State& state) {
+  for (auto _ : state) write_list(work_dir());
+}
+
+void BM_PdfOfListFile(benchmark::State& state) {
+  const fs::path& dir = work_dir();
+  write_list(dir);
+  // The print tool reads the list under its base name, as the program
+  // hands it over.
+  fs::copy_file(dir / "fozlis.prn", dir / "fozlis", fs::copy_options::overwrite_existing);
+  ProcessOptions run;
+  run.program = own_program_directory() / "kpw";
+  run.args = {"/F\"Courier New\"", "/PDF", "/FILE", "fozlis"};
+  run.working_dir = dir;
+  run.capture_output = true;
+  for (auto _ : state) {
+    const ProcessResult result = run_process(run);
+    if (result.status != ProcessResult::Status::kExited || result.code != 0)
+      state.SkipWithError("the print tool failed");
+  }
+  state.counters["pages_per_s"] = benchmark::Counter(
+      static_cast<double>(kLines / kPageLines + 1) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+
+// Wall-clock time: the print tool's work is done in its own process.
+BENCHMARK(BM_WriteListFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PdfOfListFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
