@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "session/settings.h"
 #include "setup/setup.h"
+#include "support/file_bytes.h"
 #include "support/program_in_tmux.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -29,7 +31,10 @@ TEST(PrintQueueTerminalTest, PdfWithoutAViewerAMissingPrintCommandAndAnAskedDele
   options.year = 2024;
   options.demo_data = false;
   const dz::setup::Installation inst = dz::setup::create_installation(options);
-  std::ofstream(inst.root / "durezezi.ini", std::ios::app) << "print_command = nincs-nyomtato\n";
+  const fs::path ini = inst.root / std::string(dz::session::kSettingsFileName);
+  const std::string settings = dz::testing::read_bytes(ini);
+  dz::testing::write_bytes(ini,
+                           dz::session::with_setting(settings, "print_command", "nincs-nyomtato"));
   const fs::path list = inst.year / "fozlis.prn";
   std::ofstream(list, std::ios::binary) << "Cefre lista\r\n\f";
 
@@ -42,9 +47,15 @@ TEST(PrintQueueTerminalTest, PdfWithoutAViewerAMissingPrintCommandAndAnAskedDele
   // Listák kezelése, the list, and the question about it.
   t.keys("Home Right Right Right Right Enter");
   ASSERT_TRUE(t.wait_for("Listák kezelése")) << t.screen();
-  const std::string open_the_list = "1 Enter";
+  // The queue flushes the keyboard as it opens, so the list is chosen once
+  // it shows.
+  const auto open_the_list = [&t] {
+    t.keys("1");
+    ASSERT_TRUE(t.wait_for("E l ö z ö   m e n ü")) << t.screen();
+    t.keys("Enter");
+  };
 
-  t.keys(open_the_list);
+  open_the_list();
   ASSERT_TRUE(t.wait_for("Pdf-be")) << t.screen();
   EXPECT_NE(t.screen().find("Nyomtatóra   Képernyöre   Törlés   Pdf-be"), std::string::npos)
       << t.screen();
@@ -55,7 +66,7 @@ TEST(PrintQueueTerminalTest, PdfWithoutAViewerAMissingPrintCommandAndAnAskedDele
   EXPECT_FALSE(fs::exists(inst.year / "fozlis"));
   t.keys("Enter");
 
-  t.keys(open_the_list);
+  open_the_list();
   ASSERT_TRUE(t.wait_for("Pdf-be")) << t.screen();
   t.keys("Left Enter");
   ASSERT_TRUE(t.wait_for("A durezezi.ini print_command parancsa nem indítható: nincs-nyomtato"))
@@ -65,7 +76,7 @@ TEST(PrintQueueTerminalTest, PdfWithoutAViewerAMissingPrintCommandAndAnAskedDele
 
   // Törlés asks, with Nem first; Nem keeps the list, Igen deletes it.
   for (const char* answer : {"Enter", "Left Enter"}) {
-    t.keys(open_the_list);
+    open_the_list();
     ASSERT_TRUE(t.wait_for("Pdf-be")) << t.screen();
     t.keys("Right Enter");
     ASSERT_TRUE(t.wait_for("Biztosan törölni akarja:")) << t.screen();

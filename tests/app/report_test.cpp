@@ -173,7 +173,7 @@ TEST_F(ReportTest, QueueDeletesTheChosenFileOnlyWhenTheUserSaysSo) {
   for (const auto& c : cases) {
     write_list("szeszk", "Szeszkészlet");
     type({key::kEnter, 'T'});
-    type(c.answer);
+    for (term::Key k : c.answer) term_.type(k);
     NYOMI(s);
     EXPECT_EQ(fs::exists(year("szeszk.prn")), c.kept) << c.name;
     EXPECT_TRUE(all_keys_read()) << c.name;

@@ -2,7 +2,7 @@
 // and on the large screen: whatever each item draws, no frame line may be
 // broken and no text may run over a frame, and every pop-up stays inside
 // the screen. Each screen is read back once it has settled, then left with
-// Esc back to the drop-down it came from.
+// Esc back to the bar.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -148,47 +148,52 @@ std::string frame_faults(const std::vector<std::u32string>& g) {
   return faults;
 }
 
-// One menu item: its place, as keys from the main menu bar. Esc leaves
-// whatever it opened, level by level, back to the bar.
+// One menu item: its place, as keys from the main menu bar, in steps that
+// each wait for the screen to settle (a menu flushes the keyboard when it
+// opens). Esc leaves whatever it opened, level by level, back to the bar.
 struct Item {
   const char* name;
-  const char* keys;
+  std::vector<const char*> steps;
 };
 
 // The bar starts on its second item; Home makes every path start from the
 // first. Digits choose a drop-down's items directly.
 const Item kItems[] = {
-    {"Törzsadatok", "Home Enter"},
-    {"Törzsadatok 1 Bérfőzető", "Home Enter 1"},
-    {"Törzsadatok 1 1 Felvitel", "Home Enter 1 1"},
-    {"Törzsadatok 1 2 Keresés", "Home Enter 1 2"},
-    {"Törzsadatok 1 3 Lista", "Home Enter 1 3"},
-    {"Törzsadatok 2 Cefre/párlat", "Home Enter 2"},
-    {"Törzsadatok 3 Számla cikk", "Home Enter 3"},
-    {"Törzsadatok 4 Konstansok", "Home Enter 4"},
-    {"Törzsadatok 5 NAV bejelentés", "Home Enter 5"},
-    {"Forgalom", "Home Right Enter"},
-    {"Forgalom 1 Főzés adatok", "Home Right Enter 1"},
-    {"Forgalom 2 Egysoros lista", "Home Right Enter 2"},
-    {"Forgalom 3 Részletes lista", "Home Right Enter 3"},
-    {"Forgalom 4 Összesítő", "Home Right Enter 4"},
-    {"Forgalom 5 Böngészés", "Home Right Enter 5"},
-    {"Forgalom 6 NAV_J22", "Home Right Enter 6"},
-    {"Forgalom 7 NAV_J16", "Home Right Enter 7"},
-    {"Számlázás", "Home Right Right Enter"},
-    {"Számlázás 1 Készítés", "Home Right Right Enter 1"},
-    {"Számlázás 2 Számla lista", "Home Right Right Enter 2"},
-    {"Számlázás 3 Böngészés", "Home Right Right Enter 3"},
-    {"Számlázás 4 Adóhatósági", "Home Right Right Enter 4"},
-    {"Számlázás 5 OSA kezelés", "Home Right Right Enter 5"},
-    {"Kimutatások", "Home Right Right Right Enter"},
-    {"Kimutatások 1 Adó, mérőóra", "Home Right Right Right Enter 1"},
-    {"Kimutatások 2 Adóelszámolás", "Home Right Right Right Enter 2"},
-    {"Kimutatások 3 Cefrekészlet", "Home Right Right Right Enter 3"},
-    {"Kimutatások 4 Szeszkészlet", "Home Right Right Right Enter 4"},
-    {"Kimutatások 5 Kezelö", "Home Right Right Right Enter 5"},
-    {"Segédletek", "Home Right Right Right Right Enter"},
-    {"Segédletek 1 Listák kezelése", "Home Right Right Right Right Enter 1"},
+    {"Törzsadatok", {"Home Enter"}},
+    {"Törzsadatok 1 Bérfőzető", {"Home Enter", "1"}},
+    {"Törzsadatok 1 1 Felvitel", {"Home Enter", "1", "1"}},
+    {"Törzsadatok 1 2 Keresés", {"Home Enter", "1", "2"}},
+    {"Törzsadatok 1 3 Lista", {"Home Enter", "1", "3"}},
+    {"Törzsadatok 2 Cefre/párlat", {"Home Enter", "2"}},
+    {"Törzsadatok 3 Számla cikk", {"Home Enter", "3"}},
+    {"Törzsadatok 4 Konstansok", {"Home Enter", "4"}},
+    {"Törzsadatok 5 NAV bejelentés", {"Home Enter", "5"}},
+    {"Forgalom", {"Home Right Enter"}},
+    {"Forgalom 1 Főzés adatok", {"Home Right Enter", "1"}},
+    {"Forgalom 2 Egysoros lista", {"Home Right Enter", "2"}},
+    {"Forgalom 3 Részletes lista", {"Home Right Enter", "3"}},
+    {"Forgalom 4 Összesítő", {"Home Right Enter", "4"}},
+    {"Forgalom 5 Böngészés", {"Home Right Enter", "5"}},
+    {"Forgalom 6 NAV_J22", {"Home Right Enter", "6"}},
+    {"Forgalom 7 NAV_J16", {"Home Right Enter", "7"}},
+    {"Számlázás", {"Home Right Right Enter"}},
+    {"Számlázás 1 Készítés", {"Home Right Right Enter", "1"}},
+    {"Számlázás 2 Számla lista", {"Home Right Right Enter", "2"}},
+    {"Számlázás 3 Böngészés", {"Home Right Right Enter", "3"}},
+    {"Számlázás 4 Adóhatósági", {"Home Right Right Enter", "4"}},
+    {"Számlázás 5 OSA kezelés", {"Home Right Right Enter", "5"}},
+    {"Kimutatások", {"Home Right Right Right Enter"}},
+    {"Kimutatások 1 Adó, mérőóra", {"Home Right Right Right Enter", "1"}},
+    {"Kimutatások 2 Adóelszámolás", {"Home Right Right Right Enter", "2"}},
+    {"Kimutatások 3 Cefrekészlet", {"Home Right Right Right Enter", "3"}},
+    {"Kimutatások 4 Szeszkészlet", {"Home Right Right Right Enter", "4"}},
+    {"Kimutatások 5 Kezelö", {"Home Right Right Right Enter", "5"}},
+    {"Segédletek", {"Home Right Right Right Right Enter"}},
+    {"Segédletek 1 Listák kezelése", {"Home Right Right Right Right Enter", "1"}},
+    // A pop-up inside a form: the customer look-up of a new job's customer
+    // code.
+    {"Forgalom 1, F1 on a new job's customer",
+     {"Home Right Enter", "1", "u", "Enter 20240315 Enter Enter Enter Enter Enter", "F1"}},
 };
 
 class MenuWalkTest : public ::testing::TestWithParam<bool> {
@@ -250,15 +255,18 @@ TEST_P(MenuWalkTest, NoFrameIsBrokenBehindAnyMenuItem) {
   const std::string bar_frame = above_message_row(bar);
   for (const Item& item : kItems) {
     SCOPED_TRACE(item.name);
-    t.keys(item.keys);
-    const std::string shown = settled(t);
+    for (const char* step : item.steps) {
+      t.keys(step);
+      settled(t);
+    }
+    const std::string shown = t.screen();
     EXPECT_EQ(frame_faults(grid_of(shown, rows, cols)), "") << shown;
     // Esc one level at a time, and never once more on the bar, which would
-    // end the program.
+    // end the program; a form asks first, and is left with "Igen".
     int escapes = 0;
     for (std::string now = shown; above_message_row(now) != bar_frame; now = settled(t)) {
-      ASSERT_LT(escapes++, 6) << now;
-      t.keys("Escape");
+      ASSERT_LT(escapes++, 8) << now;
+      t.keys(now.find("Vissza a menühöz:") != std::string::npos ? "I" : "Escape");
     }
   }
 }
