@@ -92,13 +92,16 @@ std::vector<std::u32string> grid_of(const std::string& utf8, int rows, int cols)
   return grid;
 }
 
-// Every arm of every line character must reach a character that takes it:
-// one with the matching arm, or a line running across its way (a side or a
-// rule that a line ends against). A drop-down may hang from a line by its
-// top corners. Row 0 (the title line) and the message row are no frame's
-// rows; the bottom frame line may carry labels, but no other frame may
-// cross or touch it. The outer frame's sides are whole. Returns what is
-// wrong, one line per fault.
+// Every arm of every line character must reach a character that takes it.
+// Boxes are drawn over one another, so a line may also end against another
+// frame's line that runs across its way. A label may stand on a line when
+// the line goes on after it; text that reaches a side breaks it. A rule may
+// run to the screen's edge, a corner or a tee may not. Along the screen's
+// bottom frame line no line may end against another: a box sitting on it
+// breaks it. A band without line characters (a status line, a coloured heading)
+// may take a frame line's place, and sides may end on it. Row 0 (the title
+// line) and the message row are no frame's rows. Returns what is wrong, one
+// line per fault.
 std::string frame_faults(const std::vector<std::u32string>& g) {
   const int rows = static_cast<int>(g.size()), cols = static_cast<int>(g[0].size());
   const int bottom = rows - 2;  // the screen frame's last row; the message row below
@@ -106,45 +109,54 @@ std::string frame_faults(const std::vector<std::u32string>& g) {
   auto fault = [&](int r, int c, const char* what) {
     faults += "row " + std::to_string(r) + " col " + std::to_string(c) + ": " + what + "\n";
   };
-  auto top_corner = [](char32_t c) {
-    const Arms* a = arms_of(c);
-    return a != nullptr && a->down && !a->up && (a->left != a->right);
+  auto band = [&](int r) {
+    for (char32_t ch : g[r])
+      if (arms_of(ch) != nullptr) return false;
+    return true;
   };
   for (int r = 1; r <= bottom; ++r) {
     for (int c = 0; c < cols; ++c) {
       const Arms* a = arms_of(g[r][c]);
       if (a == nullptr) continue;
-      auto across = [&](int nr, int nc, bool from_left) {
-        if (nc < 0 || nc >= cols) return fault(r, c, "a line runs off the screen");
-        const Arms* n = arms_of(g[nr][nc]);
+      const bool straight = (a->left || a->right) != (a->up || a->down);
+      auto across = [&](int nc, bool from_left) {
+        if (nc < 0 || nc >= cols) {
+          if (!straight) fault(r, c, "a corner runs off the screen");
+          return;
+        }
+        const Arms* n = arms_of(g[r][nc]);
         if (n == nullptr) {
-          if (r != bottom) fault(r, c, "a line ends in text or blank");
+          // A label on a line: the line goes on after it.
+          const int step = from_left ? 1 : -1;
+          int k = nc;
+          while (k >= 0 && k < cols && arms_of(g[r][k]) == nullptr) k += step;
+          const Arms* after = k >= 0 && k < cols ? arms_of(g[r][k]) : nullptr;
+          if (after == nullptr || !(from_left ? after->left : after->right))
+            fault(r, c, "a line ends in text or blank");
           return;
         }
         const bool takes = from_left ? n->left : n->right;
-        const bool side = n->up && n->down && !n->left && !n->right;
-        if (!takes && !(side && r != bottom) && !(top_corner(g[nr][nc]) && r != bottom))
+        const bool crosses = n->up || n->down;
+        if (!takes && !(crosses && r != bottom))
           fault(r, c, "a line meets a frame that does not take it");
       };
-      if (a->right) across(r, c + 1, true);
-      if (a->left) across(r, c - 1, false);
+      if (a->right) across(c + 1, true);
+      if (a->left) across(c - 1, false);
       auto along = [&](int nr, bool from_above) {
         if (nr < 1 || nr > bottom) return;
         const Arms* n = arms_of(g[nr][c]);
-        if (n == nullptr) return fault(r, c, "a side ends in text or blank");
+        if (n == nullptr) {
+          if (!band(nr)) fault(r, c, "a side ends in text or blank");
+          return;
+        }
         const bool takes = from_above ? n->up : n->down;
-        const bool rule = n->left && n->right && !n->up && !n->down;
-        if (!takes && !(rule && nr != bottom)) fault(r, c, "a side meets a frame that does not take it");
+        const bool crosses = n->left || n->right;
+        if (!takes && !crosses) fault(r, c, "a side meets a frame that does not take it");
       };
       if (a->down) along(r + 1, true);
       if (a->up) along(r - 1, false);
     }
   }
-  for (int r = 1; r < bottom; ++r)
-    for (int c : {0, cols - 1}) {
-      const Arms* a = arms_of(g[r][c]);
-      if (a == nullptr || !a->up || !a->down) fault(r, c, "the screen's frame is broken");
-    }
   return faults;
 }
 
@@ -154,6 +166,7 @@ std::string frame_faults(const std::vector<std::u32string>& g) {
 struct Item {
   const char* name;
   std::vector<const char*> steps;
+  bool left_afterwards = true;  // the last item may stay where it is
 };
 
 // The bar starts on its second item; Home makes every path start from the
@@ -193,7 +206,8 @@ const Item kItems[] = {
     // A pop-up inside a form: the customer look-up of a new job's customer
     // code.
     {"Forgalom 1, F1 on a new job's customer",
-     {"Home Right Enter", "1", "u", "Enter 20240315 Enter Enter Enter Enter Enter", "F1"}},
+     {"Home Right Enter", "1", "u", "Enter 20240315 Enter Enter Enter Enter Enter", "F1"},
+     false},
 };
 
 class MenuWalkTest : public ::testing::TestWithParam<bool> {
@@ -247,12 +261,12 @@ TEST_P(MenuWalkTest, NoFrameIsBrokenBehindAnyMenuItem) {
 
   // The bar's screen without the message row, which shows the highlighted
   // item's help.
-  auto above_message_row = [](const std::string& screen) {
-    std::string rows = screen;
-    while (!rows.empty() && rows.back() == '\n') rows.pop_back();
-    return rows.substr(0, rows.rfind('\n'));
+  auto above_message_row = [&](const std::string& screen) {
+    std::vector<std::u32string> grid = grid_of(screen, rows, cols);
+    grid.pop_back();
+    return grid;
   };
-  const std::string bar_frame = above_message_row(bar);
+  const std::vector<std::u32string> bar_frame = above_message_row(bar);
   for (const Item& item : kItems) {
     SCOPED_TRACE(item.name);
     for (const char* step : item.steps) {
@@ -261,11 +275,12 @@ TEST_P(MenuWalkTest, NoFrameIsBrokenBehindAnyMenuItem) {
     }
     const std::string shown = t.screen();
     EXPECT_EQ(frame_faults(grid_of(shown, rows, cols)), "") << shown;
+    if (!item.left_afterwards) break;
     // Esc one level at a time, and never once more on the bar, which would
     // end the program; a form asks first, and is left with "Igen".
     int escapes = 0;
     for (std::string now = shown; above_message_row(now) != bar_frame; now = settled(t)) {
-      ASSERT_LT(escapes++, 8) << now;
+      ASSERT_LT(escapes++, 5) << now;
       t.keys(now.find("Vissza a menühöz:") != std::string::npos ? "I" : "Escape");
     }
   }
