@@ -90,8 +90,8 @@ RouteResult print_with_tool(const OutputPrograms& programs, const fs::path& file
   const ProcessResult result = run_process(options);
   if (result.ok()) return {};
   RouteResult r = failed(program_failure_message(options.program, result));
-  r.print_command_missing = result.status == ProcessResult::Status::kExited &&
-                            result.code == kPrintCommandNotStarted;
+  r.print_command_missing =
+      result.status == ProcessResult::Status::kExited && result.code == kPrintCommandNotStarted;
   return r;
 }
 

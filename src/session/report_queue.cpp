@@ -58,9 +58,9 @@ void NYOMI(Session& s) {
 
   // A PDF is offered whether or not a viewer is set: the file is worth
   // having even where nothing here can show it.
-  const std::vector<std::string> answers = {
-      std::string("Nyomtatóra"_cp), std::string("Képernyöre"_cp), std::string("Törlés"_cp),
-      std::string("Pdf-be"_cp)};
+  const std::vector<std::string> answers = {std::string("Nyomtatóra"_cp),
+                                            std::string("Képernyöre"_cp), std::string("Törlés"_cp),
+                                            std::string("Pdf-be"_cp)};
   v.MFEL = 2;
   s.kit.ALKERD(0, "", answers);
   const int answer = v.MFEL;

@@ -248,8 +248,8 @@ TEST_P(MenuWalkTest, NoFrameIsBrokenBehindAnyMenuItem) {
   const fs::path script = dir_ / "run.sh";
   std::ofstream(script) << "cd '" << inst.year.string() << "' || exit 1\n"
                         << "env -u DUREZEZI_ROOT TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '"
-                        << program_binary().string() << "' " << inst.where << " "
-                        << inst.year_text << "\nsleep 60\n";
+                        << program_binary().string() << "' " << inst.where << " " << inst.year_text
+                        << "\nsleep 60\n";
   Tmux t(dir_);
   t.tmux("new-session -d -s dz -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " \"sh '" + script.string() + "'\"");

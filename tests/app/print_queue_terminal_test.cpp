@@ -85,7 +85,9 @@ TEST(PrintQueueTerminalTest, PdfWithoutAViewerAMissingPrintCommandAndAnAskedDele
     ASSERT_TRUE(t.wait_until([&] {
       return t.screen().find("Biztosan törölni akarja:") == std::string::npos &&
              fs::exists(list) == kept;
-    })) << answer << "\n" << t.screen();
+    })) << answer
+        << "\n"
+        << t.screen();
   }
 }
 

@@ -186,7 +186,8 @@ TEST_F(ReportTest, QueueDeletesTheChosenFileOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(question.attrs.at(row).at(57), term::parse_attr("bg+/gr"));
   EXPECT_EQ(trim(question.rows.at(24)), trim(cp("Biztosan törölni akarja:   Igen   Nem ")));
   const auto& attrs = question.attrs.at(24);
-  EXPECT_NE(attrs.at(question.rows.at(24).find("Nem")), attrs.at(question.rows.at(24).find("Igen")));
+  EXPECT_NE(attrs.at(question.rows.at(24).find("Nem")),
+            attrs.at(question.rows.at(24).find("Igen")));
   EXPECT_EQ(trim(console_.screen().text(24, 0, 80)), "");
 }
 
