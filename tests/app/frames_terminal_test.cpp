@@ -170,7 +170,8 @@ struct Item {
 };
 
 // The bar starts on its second item; Home makes every path start from the
-// first. Digits choose a drop-down's items directly.
+// first. Digits choose a drop-down's items directly. Segédletek 2 and 3 are
+// not walked: the one ends the program, the other starts the next year.
 const Item kItems[] = {
     {"Törzsadatok", {"Home Enter"}},
     {"Törzsadatok 1 Bérfőzető", {"Home Enter", "1"}},

@@ -199,7 +199,7 @@ TEST_F(CertificateTest, OnlyPaperOrAPdfMarksTheJobPrinted) {
     SCOPED_TRACE(c.name);
     open_job("BF00003");
     set({{"SZIP", t("1")}, {"NY", t(" ")}});
-    type(c.keys);
+    for (term::Key k : c.keys) type({k});
     SZARMAZASI(s);
     EXPECT_TRUE(fs::exists(year_file("szarma.prn")));
     EXPECT_EQ(trim(s.buffer().text("XNY")), c.marked);
