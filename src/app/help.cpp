@@ -335,7 +335,9 @@ FieldUpdate look_up(Session& s, std::string_view m, const Active& a, int cursor_
     t.go_top();
   }
 
-  // The box at the right edge, as wide as the first two fields need.
+  // A framed box at the right edge, as wide as the first two fields need.
+  // It stays inside the form's own frame (columns 0 and MXO, row MXS - 1),
+  // so the form still reads as one whole around it.
   const ui::KitState& v = s.kit.state();
   const xbase::Structure& fields = t.structure();
   int width = fields.front().width + 4;
@@ -343,12 +345,13 @@ FieldUpdate look_up(Session& s, std::string_view m, const Active& a, int cursor_
     width += (fields[1].type == xbase::FieldType::kDate ? 10 : fields[1].width) + 2;
   if (lookup == "szamla") width += 40;
   ui::BrowseOptions o;
-  o.left = std::max(0, v.MXO - 3 - width);
-  o.right = v.MXO;
+  o.frame = std::string(term::frame_single_fill());
+  o.right = v.MXO - 1;
+  o.left = std::max(1, o.right - width - 5);
   o.top = std::min(cursor_row + 1, 5);
-  const long rows = static_cast<long>(t.record_count()) + 2;
-  o.bottom = static_cast<int>(std::min<long>(o.top + rows - 1, v.MXS - 1));
-  o.bottom = std::max(o.bottom, o.top + 2);
+  const long rows = static_cast<long>(t.record_count()) + 2;  // headings, rule, records
+  o.bottom = static_cast<int>(std::min<long>(o.top + rows + 1, v.MXS - 2));
+  o.bottom = std::max(o.bottom, o.top + 4);
   o.mouse = true;
 
   bool chosen = false;

@@ -100,7 +100,9 @@ void tax_payments_browse(session::Session& s) {
   console.push_key(key::kLeft);
 
   screen.set_colors(v.SZINDBE2.set);
-  screen.box(kTop, kLeft, v.MXS - 1, kRight, term::frame_single(), screen.standard());
+  // The box ends a row above the screen's bottom frame line, which it would
+  // otherwise break.
+  screen.box(kTop, kLeft, v.MXS - 2, kRight, term::frame_single(), screen.standard());
   show_count(s, table);
 
   // In date order (ado1), put back afterwards.
@@ -121,7 +123,7 @@ void tax_payments_browse(session::Session& s) {
   ui::BrowseOptions o;
   o.top = kTop + 1;
   o.left = kLeft + 1;
-  o.bottom = v.MXS - 2;
+  o.bottom = v.MXS - 3;
   o.right = kRight - 1;
   o.mouse = true;
   o.handler = [&](ui::BrowseEvent& e) { return master::KEPAR(s, table, keys, e, hooks); };

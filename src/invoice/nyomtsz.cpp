@@ -39,13 +39,14 @@ void NYOMTSZ(Entry& e) {
   if (N == 0) return;
   const int copies = ask_copies(s);
   if (copies == 0) return;
+  const session::Destination to = session::ANYOMKER(s.kit);
   const int first = e.CSAKNYOM ? 2 : 1;
   const PrintedInvoice invoice = printed_invoice(s, N, e.totals);
   report::ListPage page;
   session::open_list(s, page, "sznyom", 132);
   write_invoice_copies(page.out, invoice, print_setup(s), first, first + copies - 1);
   page.out.close();
-  session::KINYOM(s, "sznyom.prn", session::Destination::kPrinter);
+  session::KINYOM(s, "sznyom.prn", to);
 }
 
 }  // namespace dz::invoice

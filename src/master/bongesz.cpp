@@ -28,7 +28,10 @@ void BONGESZ(session::Session& s) {
   console.push_key(term::key::kLeft);
 
   screen.set_colors(v.SZINDBE.set);
-  screen.box(3, 0, v.MXS - 1, v.MXO, term::frame_single(), screen.standard());
+  // The browse takes the main screen's place below the menu bar: its frame
+  // is the main screen's double one, joined to the sides that still stand
+  // above it, so no frame line ends in the air.
+  screen.box(3, 0, v.MXS - 1, v.MXO, "╠═╣║╝═╚║"_cp, screen.standard());
   screen.write(3, v.MXO - 5, format(Value(Decimal::from_int(table.record_count())), "99999"));
 
   // In the table's key order (its first index), put back afterwards.

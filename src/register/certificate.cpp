@@ -336,20 +336,12 @@ void mark_printed(session::Session& s) {
   write_locked(s, divavo::kArea, [&](xbase::Table&) { jobs.put(divavo::NY, std::string("I")); });
 }
 
-void say_printer(session::Session& s) {
-  const ui::KitState& v = s.screen();
-  const std::string_view text = "Nyomtatóra"_cp;
-  s.kit.screen().clear(v.MXS, 0, v.MXS, v.MXO);
-  s.kit.screen().write(v.MXS, (v.MXO + 1 - static_cast<int>(text.size())) / 2, text);
-  s.kit.console().refresh();
-}
-
 }  // namespace
 
 void SZARMAZASI(session::Session& s) {
   term::Screen& screen = s.kit.screen();
   const term::ScreenArea saved = screen.save();
-  say_printer(s);
+  const session::Destination to = session::ANYOMKER(s.kit);
   const Certificate c = certificate_of(s);
   report::ListPage page;
   session::open_list(s, page, "szarma", kWidth);
@@ -362,8 +354,10 @@ void SZARMAZASI(session::Session& s) {
   }
   page.out.write(s.printer.ELITKI + std::string(escp::kPortrait));
   const std::string name = session::close_list(page);
-  mark_printed(s);
-  session::KINYOM(s, name, session::Destination::kPrinter);
+  // Paper and PDF are both the document handed out, so either freezes the
+  // job; a look on the screen, or no destination, leaves it open.
+  if (to == session::Destination::kPrinter || to == session::Destination::kPdf) mark_printed(s);
+  session::KINYOM(s, name, to);
   screen.restore(saved);
 }
 

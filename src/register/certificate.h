@@ -9,9 +9,9 @@
 namespace dz::reg {
 
 // Prints the certificate of the job in the record buffer into szarma.prn and
-// sends it to the printer; once the print file is complete the job is
-// marked printed (NY "I") in the buffer and in the register, which freezes
-// its figures.
+// sends it where the user chooses; once the print file is complete and goes
+// to the printer or into a PDF, the job is marked printed (NY "I") in the
+// buffer and in the register, which freezes its figures.
 void SZARMAZASI(session::Session& s);
 
 }  // namespace dz::reg

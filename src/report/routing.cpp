@@ -87,7 +87,12 @@ RouteResult print_with_tool(const OutputPrograms& programs, const fs::path& file
   if (!programs.print_command.empty())
     options.env.emplace_back(kPrintCommandVariable, programs.print_command);
   options.capture_output = true;
-  return run_checked(options);
+  const ProcessResult result = run_process(options);
+  if (result.ok()) return {};
+  RouteResult r = failed(program_failure_message(options.program, result));
+  r.print_command_missing =
+      result.status == ProcessResult::Status::kExited && result.code == kPrintCommandNotStarted;
+  return r;
 }
 
 RouteResult make_pdf(const OutputPrograms& programs, const fs::path& file) {

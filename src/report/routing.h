@@ -32,6 +32,9 @@ struct RouteResult {
   bool ok = true;
   std::string message;
   std::filesystem::path pdf;  // the PDF written (make_pdf)
+  // The print tool could not start the print command it hands its PDF to:
+  // the setting that names the command is at fault, not the list.
+  bool print_command_missing = false;
   explicit operator bool() const { return ok; }
 };
 
@@ -47,6 +50,9 @@ std::string pdf_base_name(std::string_view file_name);
 // is set in "Liberation Mono" at 12 characters per inch, every other list
 // in "Courier New".
 std::vector<std::string> pdf_tool_arguments(std::string_view file_name);
+
+// The print tool's exit status for a print command it could not start.
+inline constexpr int kPrintCommandNotStarted = 3;
 
 // Prints `file` on the Windows printer: the print tool with the file's name,
 // in the file's directory, handing its PDF to `print_command`.

@@ -24,14 +24,16 @@ std::string cp852_of(const fs::path& path) {
   }
 }
 
-// A message with a path that may not fit the message row keeps the path's
-// end, where the file's name is.
+// A message with a path that may not fit the message row gives up its text
+// before any of the path, which is what the user needs to find the file;
+// only a path longer than the row loses its beginning, never the file's name.
 std::string message_with_path(const Session& s, std::string_view text, const fs::path& path) {
   const std::string shown = cp852_of(path);
   const std::size_t room = static_cast<std::size_t>(s.screen().MXO + 1);
   if (text.size() + shown.size() <= room || text.size() + 3 >= room)
     return std::string(text) + shown;
-  return std::string(text) + "..." + shown.substr(shown.size() - (room - text.size() - 3));
+  if (shown.size() <= room) return shown;
+  return "..." + shown.substr(shown.size() - (room - 3));
 }
 
 // The file a list or document name means: in the year directory unless the
@@ -107,10 +109,18 @@ void send_to_pdf(Session& s, const fs::path& file) {
   if (s.printer.VIEW) {
     const report::RouteResult shown = report::view_with_viewer(programs, made.pdf);
     if (!shown) s.kit.ALU(shown.message);
-    return;
   }
-  // Nothing here opens PDFs: the user is told where to find it.
-  s.kit.ALU(message_with_path(s, "PDF: "_cp, made.pdf));
+  // The PDF is what the user takes elsewhere (mail, another printer): they
+  // are told where it is, whether a viewer showed it or not.
+  s.kit.ALU(message_with_path(s, "Elkészült: "_cp, made.pdf));
+}
+
+// The print command is named by the settings file; a user who meets a
+// missing one is told which line to mend rather than what the tool said.
+std::string print_command_message(const Session& s) {
+  return std::string("A ") + std::string(kSettingsFileName) +
+         std::string(" print_command parancsa nem indítható: "_cp) +
+         std::string(trim(s.settings.print_command));
 }
 
 void print(Session& s, const fs::path& file) {
@@ -119,7 +129,10 @@ void print(Session& s, const fs::path& file) {
     return;
   }
   const report::RouteResult printed = report::print_with_tool(output_programs(s), file);
-  if (!printed) s.kit.ALU(printed.message);
+  if (printed.print_command_missing)
+    s.kit.ALU(print_command_message(s));
+  else if (!printed)
+    s.kit.ALU(printed.message);
 }
 
 // F1 is taken away while a file is shown and given back afterwards, also

@@ -56,9 +56,11 @@ void NYOMI(Session& s) {
                        pad_right(chosen.text, static_cast<std::size_t>(v.MSH)),
                        term::parse_attr("bg+/gr"));
 
-  std::vector<std::string> answers = {std::string("Nyomtatóra"_cp), std::string("Képernyöre"_cp),
-                                      std::string("Törlés"_cp)};
-  if (s.printer.VIEW) answers.emplace_back("Pdf-be"_cp);
+  // A PDF is offered whether or not a viewer is set: the file is worth
+  // having even where nothing here can show it.
+  const std::vector<std::string> answers = {std::string("Nyomtatóra"_cp),
+                                            std::string("Képernyöre"_cp), std::string("Törlés"_cp),
+                                            std::string("Pdf-be"_cp)};
   v.MFEL = 2;
   s.kit.ALKERD(0, "", answers);
   const int answer = v.MFEL;
@@ -71,6 +73,11 @@ void NYOMI(Session& s) {
     name = chosen.file.filename().string();
   }
   if (answer == 3) {
+    // Törlés sits beside Képernyöre, where the highlight starts: one key too
+    // far must not cost the list.
+    v.MFEL = 2;
+    s.kit.ALKERD(0, "Biztosan törölni akarja:"_cp, {"Igen", "Nem"});
+    if (v.MFEL != 1) return;
     std::error_code ec;
     if (!fs::remove(chosen.file, ec) || ec) s.kit.ALU(std::string("Nem törölhető: "_cp) + name);
     return;

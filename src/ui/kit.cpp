@@ -51,11 +51,22 @@ const ColorString& level_colors(const KitState& v, int level) {
   return level == 3 ? v.SZINM3 : v.SZINM2;
 }
 
-// The drop-down box for MP items of inner width MSH at (MS, MO).
+// The drop-down box for MP items of inner width MSH at (MS, MO). A box that
+// would reach the screen's bottom frame line (a long third-level menu on the
+// small screen) gives up its blank rows above the first and below the last
+// item, and rises as far as it must; MS then tells the caller where the
+// items go.
 void draw_menu_box(Kit& kit) {
   KitState& v = kit.state();
   Screen& s = kit.screen();
-  const int top = v.MS - 2, left = v.MO - 1, bottom = v.MS + 2 * v.MP, right = v.MO + 1 + v.MSH;
+  const int lowest = v.MXS - 2;
+  int top = v.MS - 2, bottom = v.MS + 2 * v.MP;
+  if (bottom > lowest) {
+    v.MS -= std::max(0, v.MS + 2 * v.MP - 1 - lowest);
+    top = v.MS - 1;
+    bottom = v.MS + 2 * v.MP - 1;
+  }
+  const int left = v.MO - 1, right = v.MO + 1 + v.MSH;
   s.box(top, left, bottom, right, menu_frame());
   kit.BOXSHADOW(top, left, bottom, right);
   s.clear(v.MXS, 0, v.MXS, v.MXO);
@@ -175,6 +186,8 @@ void Kit::ALKERD(int col, std::string_view question, const std::vector<std::stri
   v.MFEL = menu.run(console_, v.MFEL, "MFEL");
   console_.allow_mouse(mouse);
   console_.flush_keys();
+  // An answered question must not stay behind to be taken for the next one.
+  s.clear(v.MXS, col, v.MXS, v.MXO, term::parse_attr("n"));
   s.set_colors(old_colors);
 }
 

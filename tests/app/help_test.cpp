@@ -187,13 +187,19 @@ TEST_F(HelpTest, MashKindLookUpStartsOnTheTypedKindAndTakesTheChoice) {
   EXPECT_EQ(s.data.areas.current(), 5);  // the register is current again
   EXPECT_EQ(cefre.recno(), 1u);          // and the mash kinds where they were
 
-  // Top row at most 5; at the right edge, as wide as CEFREP and VTSZ need.
-  const int left = 79 - 3 - (14 + 4 + 8 + 2);
+  // Framed, top row at most 5, at the right edge but inside the form's
+  // frame (column 79, row 23); as wide as CEFREP and VTSZ need, as tall as
+  // the kinds need.
+  const int left = 78 - (14 + 4 + 8 + 2) - 5;
   const auto& browse = shown(2);
-  EXPECT_EQ(browse.text(5, left, 6), "CEFREP");
-  EXPECT_EQ(browse.text(7, left, 6), "ALMA  ");
-  EXPECT_EQ(browse.text(9, left, 6), "KORTE ");
-  EXPECT_EQ(browse.attrs[9][left], parse_attr("bg+/b"));  // positioned on the typed kind
+  EXPECT_EQ(browse.text(5, left, 1), "┌"_cp);
+  EXPECT_EQ(browse.text(5, 78, 1), "┐"_cp);
+  EXPECT_EQ(browse.text(12, left, 1), "└"_cp);
+  EXPECT_EQ(browse.text(12, 78, 1), "┘"_cp);
+  EXPECT_EQ(browse.text(6, left + 1, 6), "CEFREP");
+  EXPECT_EQ(browse.text(8, left + 1, 6), "ALMA  ");
+  EXPECT_EQ(browse.text(10, left + 1, 6), "KORTE ");
+  EXPECT_EQ(browse.attrs[10][left + 1], parse_attr("bg+/b"));  // positioned on the typed kind
 
   // A letter jumps; Esc leaves the field as it was.
   term_.shown.clear();
@@ -326,9 +332,10 @@ TEST_F(HelpTest, MeterLookUpListsEachMeterOnce) {
   form.read();
   EXPECT_EQ(text("XMERO"), "M2   ");
   const auto& browse = shown(1);
-  EXPECT_EQ(browse.text(7, 79 - 3 - 9, 5), "M1   ");
-  EXPECT_EQ(browse.text(8, 79 - 3 - 9, 5), "M2   ");
-  EXPECT_EQ(browse.text(9, 79 - 3 - 9, 5), "     ");  // no third row: each meter once
+  const int left = 78 - 9 - 5 + 1;  // inside the frame
+  EXPECT_EQ(browse.text(8, left, 5), "M1   ");
+  EXPECT_EQ(browse.text(9, left, 5), "M2   ");
+  EXPECT_EQ(browse.text(10, left, 5), "─────"_cp);  // no third row: each meter once
   // The payments are back in their own order, on their record.
   EXPECT_EQ(payments.index_count(), 1u);
   EXPECT_EQ(payments.order(), 1);

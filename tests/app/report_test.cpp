@@ -160,37 +160,58 @@ TEST_F(ReportTest, LastEntryGoesBackWithoutAQuestion) {
   EXPECT_TRUE(fs::exists(year("torzsl.prn")));
 }
 
-TEST_F(ReportTest, QueueDeletesTheChosenFile) {
-  write_list("szeszk", "Szeszkészlet");
-  type({key::kEnter, 'T'});
-  NYOMI(s);
-  EXPECT_FALSE(fs::exists(year("szeszk.prn")));
-  // The chosen entry was marked while the question waited, and no PDF was
-  // offered without a viewer.
+TEST_F(ReportTest, QueueDeletesTheChosenFileOnlyWhenTheUserSaysSo) {
+  const struct {
+    const char* name;
+    std::vector<term::Key> answer;
+    bool kept;
+  } cases[] = {
+      {"Nem, highlighted first", {key::kEnter}, true},
+      {"Esc", {key::kEsc}, true},
+      {"Igen", {'I'}, false},
+  };
+  for (const auto& c : cases) {
+    write_list("szeszk", "Szeszkészlet");
+    type({key::kEnter, 'T'});
+    for (term::Key k : c.answer) term_.type(k);
+    NYOMI(s);
+    EXPECT_EQ(fs::exists(year("szeszk.prn")), c.kept) << c.name;
+    EXPECT_TRUE(all_keys_read()) << c.name;
+  }
+  // The chosen entry was marked while the questions waited; the deletion
+  // was asked with "Nem" first, and its row was cleared once answered.
   const Shown& question = shown().back();
   const int row = 19;
   EXPECT_EQ(question.attrs.at(row).at(3), term::parse_attr("bg+/gr"));
   EXPECT_EQ(question.attrs.at(row).at(57), term::parse_attr("bg+/gr"));
-  EXPECT_EQ(trim(question.rows.at(24)), trim(cp(" Nyomtatóra   Képernyöre   Törlés ")));
+  EXPECT_EQ(trim(question.rows.at(24)), trim(cp("Biztosan törölni akarja:   Igen   Nem ")));
+  const auto& attrs = question.attrs.at(24);
+  EXPECT_NE(attrs.at(question.rows.at(24).find("Nem")),
+            attrs.at(question.rows.at(24).find("Igen")));
+  EXPECT_EQ(trim(console_.screen().text(24, 0, 80)), "");
 }
 
-TEST_F(ReportTest, QueueOffersPdfOnlyWithAViewer) {
+TEST_F(ReportTest, QueueOffersPdfWithOrWithoutAViewer) {
   StandIn viewer(dir_.path(), "viewer");
   StandIn tool(dir_.path(), "kpw");
   s.settings.viewer = "viewer";
-  s.printer.VIEW = true;
-  write_list("cefrek", "Cefrekészlet");
-  type({key::kEnter, 'P'});
-  NYOMI(s);
-  EXPECT_EQ(trim(shown().back().rows.at(24)),
-            trim(cp(" Nyomtatóra   Képernyöre   Törlés   Pdf-be ")));
-  ASSERT_EQ(tool.arguments().size(), 1u);
-  EXPECT_EQ(tool.arguments()[0], report::pdf_tool_arguments("cefrek.prn"));
+  for (const bool view : {false, true}) {
+    s.printer.VIEW = view;
+    write_list("cefrek", "Cefrekészlet");
+    type({key::kEnter, 'P', key::kEnter});  // the PDF, and the message where it is
+    NYOMI(s);
+    EXPECT_EQ(trim(shown().at(shown().size() - 2).rows.at(24)),
+              trim(cp(" Nyomtatóra   Képernyöre   Törlés   Pdf-be ")));
+    EXPECT_EQ(trim(message_row()), cp("Elkészült: ") + year("cefrek.pdf").string());
+    EXPECT_FALSE(fs::exists(year("cefrek")));
+  }
+  ASSERT_EQ(tool.arguments().size(), 2u);
+  EXPECT_EQ(tool.arguments()[1], report::pdf_tool_arguments("cefrek.prn"));
+  // Only with a viewer is the PDF shown as well.
   ASSERT_EQ(viewer.arguments().size(), 1u);
   EXPECT_EQ(viewer.arguments()[0], std::vector<std::string>{"cefrek.pdf"});
   EXPECT_EQ(viewer.calls()[0][0], "cwd=" + year_.string());
   EXPECT_EQ(term_.suspended, 1);
-  EXPECT_FALSE(fs::exists(year("cefrek")));
 }
 
 TEST_F(ReportTest, QueuePrintsAndShowsTheChosenFile) {
@@ -262,9 +283,13 @@ TEST_F(ReportTest, FailedPrintToolIsReported) {
   };
   const std::vector<Case> cases = {
       {"exits with an error",
+       {1, "kpw: lp failed with exit status 1"},
+       true,
+       "Hiba: kpw kilépési kód 1: kpw: lp failed with exit status 1"},
+      {"cannot start the print command: its setting is named",
        {3, "kpw: cannot run lp: No such file or directory"},
        true,
-       "Hiba: kpw kilépési kód 3: kpw: cannot run lp: No such file or directory"},
+       "A durezezi.ini print_command parancsa nem indítható: lp"},
       {"not installed", {}, false, "Nem indítható: kpw (nem található)"},
   };
   const std::string name = write_list("sznyom", "Lista");

@@ -40,6 +40,7 @@ TEST_F(NyomtszTest, TheStoredInvoiceGoesToThePortInTheCopiesAsked) {
   line("10", "3");
   confirm_lines();
   copies("2");
+  type_keys({key::kLeft, key::kEnter});  // "Nyomtatóra"
   leave();
   BIZONY(s);
 
@@ -58,6 +59,22 @@ TEST_F(NyomtszTest, TheStoredInvoiceGoesToThePortInTheCopiesAsked) {
                                      [](const auto& shown) { return shown.has("Példány:"_cp); });
   ASSERT_NE(question, waited.end());
   EXPECT_EQ(question->text(24, 10, 1), "2");  // the constants' default
+}
+
+// The invoice goes into a PDF as any list does, and the user is told where.
+TEST_F(NyomtszTest, TheInvoiceCanBeMadeIntoAPdf) {
+  s.settings.print_tool = "kpw";
+  start();
+  header("1001");
+  line("10", "1");
+  confirm_lines();
+  copies("1");
+  type_keys({key::kRight, key::kEnter, key::kEnter});  // "PDF-be", and the message
+  leave();
+  BIZONY(s);
+  EXPECT_TRUE(std::filesystem::exists(year_file("sznyom.pdf")));
+  EXPECT_EQ(read_bytes(port), "");
+  EXPECT_TRUE(inst.showed(std::string("Elkészült: "_cp) + year_file("sznyom.pdf").string()));
 }
 
 TEST_F(NyomtszTest, NoCopyWritesNoPrintFile) {
@@ -85,6 +102,7 @@ TEST_F(NyomtszTest, PrintingAgainPrintsTheStoredInvoiceAndWritesNothing) {
   start({}, "A00001");
   type_keys({key::kLeft, key::kEnter});  // "Kinyomtatás"
   copies("1");
+  type_keys({key::kLeft, key::kEnter});
   leave();
   BIZONY(s);
 

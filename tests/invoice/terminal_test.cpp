@@ -43,6 +43,8 @@ TEST(InvoiceInATerminal, MakeAnInvoiceAndFindItByItsNumber) {
   ASSERT_TRUE(t.wait_for("Felvitel")) << t.screen();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("A00001")) << t.screen();
+  // The answered question has left the message row.
+  EXPECT_EQ(t.screen().find("Vissza a menühöz"), std::string::npos) << t.screen();
   t.keys("Enter Enter Enter");  // type, number, month
   t.keys("-l 1001");
   t.keys("Enter PageDown");

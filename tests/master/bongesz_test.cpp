@@ -68,7 +68,8 @@ TEST_F(RegisterBrowse, FramesEveryFieldUnderItsNameWithTheRecordCount) {
   const auto& shown = inst.last_screen();
   const ui::KitState& v = s.screen();
   EXPECT_EQ(shown.text(v.MXS, 32, 15), "ESC  -  kilépés"_cp);
-  EXPECT_EQ(shown.text(3, 0, 1), "┌"_cp);
+  EXPECT_EQ(shown.text(3, 0, 1), "╠"_cp);  // joined to the main screen's sides above
+  EXPECT_EQ(shown.text(3, v.MXO, 1), "╣"_cp);
   EXPECT_EQ(shown.text(3, v.MXO - 5, 5), "    1");
   EXPECT_EQ(shown.text(4, 1, 25), "AVBIZSZAM      AVDATUM   ");
   EXPECT_EQ(shown.text(6, 1, 12), "BF00001     ");

@@ -233,7 +233,7 @@ TEST_F(ListaTest, ToPdfThroughThePrintTool) {
   const std::filesystem::path pdf = inst_.installation().year / "torzsl.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(testing::read_bytes(pdf).substr(0, 5), "%PDF-");
-  EXPECT_TRUE(inst_.showed("PDF: "));
+  EXPECT_TRUE(inst_.showed("Elkészült: "_cp));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(MasterInATerminal, AddFindAndListACustomer) {
   t.keys("Right Enter");  // from "Képernyöre" to "PDF-be"
   ASSERT_TRUE(t.wait_for("Sorrend:")) << t.screen();
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("PDF: ")) << t.screen();
+  ASSERT_TRUE(t.wait_for("Elkészült: ")) << t.screen();
   const fs::path pdf = inst.year / "torzsl.pdf";
   ASSERT_TRUE(fs::exists(pdf));
   const std::string text = shell_output("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");

@@ -157,6 +157,7 @@ class CertificateTest : public DocumentsTest {
     add("divavo", {released_job(second_mash)});
     open_job("BF00003");
     set({{"SZIP", t(copies)}});
+    type({key::kLeft, key::kEnter});  // "Nyomtatóra"
     SZARMAZASI(s);
   }
   dz::testing::StandIn tool;
@@ -174,8 +175,37 @@ TEST_F(CertificateTest, OneCopyWithoutSecondMashGoesToThePrinterAndMarksTheJob) 
 
   // A second print of the job prints the same.
   const std::string first = dz::testing::read_bytes(year_file("szarma.prn"));
+  type({key::kLeft, key::kEnter});
   SZARMAZASI(s);
   EXPECT_EQ(dz::testing::read_bytes(year_file("szarma.prn")), first);
+}
+
+// The certificate may go into a PDF as well as onto paper; either is the
+// document handed out and freezes the job. A look on the screen, or Esc at
+// the question, leaves the job open.
+TEST_F(CertificateTest, OnlyPaperOrAPdfMarksTheJobPrinted) {
+  const struct {
+    const char* name;
+    std::vector<term::Key> keys;
+    const char* marked;
+  } cases[] = {
+      {"PDF, then the message where it is", {key::kRight, key::kEnter, key::kEnter}, "I"},
+      {"the screen, left with Esc", {key::kEnter, key::kEsc}, ""},
+      {"nowhere", {key::kEsc}, ""},
+  };
+  s.settings.print_tool = "kpw";
+  add("divavo", {released_job(false)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_job("BF00003");
+    set({{"SZIP", t("1")}, {"NY", t(" ")}});
+    for (term::Key k : c.keys) type({k});
+    SZARMAZASI(s);
+    EXPECT_TRUE(fs::exists(year_file("szarma.prn")));
+    EXPECT_EQ(trim(s.buffer().text("XNY")), c.marked);
+  }
+  EXPECT_TRUE(fs::exists(year_file("szarma.pdf")));
+  EXPECT_TRUE(showed(std::string("Elkészült: "_cp) + year_file("szarma.pdf").string()));
 }
 
 TEST_F(CertificateTest, ThreeCopiesWithSecondMash) {

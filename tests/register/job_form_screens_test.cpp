@@ -171,6 +171,7 @@ TEST_P(JobScreensTest, TheStateFollowsThePrintedCertificate) {
        {"KI_L1", number("10.0")},
        {"KI_HLF1", number("5.0")}});
   type({key::kLeft, key::kLeft, key::kEnter});  // "Származási"
+  type({key::kLeft, key::kEnter});              // "Nyomtatóra"
   type({key::kEsc});
   FOZNAPLO(s, JobMode::kView, 3);
 

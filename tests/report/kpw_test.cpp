@@ -336,13 +336,14 @@ TEST_F(KpwTest, PrintsThroughTheConfiguredPrintCommand) {
   }
 }
 
-TEST_F(KpwTest, FailuresExitWithOneAndSayWhy) {
+TEST_F(KpwTest, FailuresExitWithTheirStatusAndSayWhy) {
   write_raw("lista", "a\r\n");
   fs::create_directory(dir_ / "mappa");
   write_raw("foglalt", "a\r\n");
   fs::create_directory(dir_ / "foglalt.pdf");  // the PDF cannot take its place
   // Exit status 1 for a list that could not be printed, 2 for wrong use, as
-  // the table tool has them.
+  // the table tool has them; 3 for a print command that cannot be started,
+  // which the program tells apart to name its setting.
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -350,7 +351,11 @@ TEST_F(KpwTest, FailuresExitWithOneAndSayWhy) {
     const char* says;
   } cases[] = {
       {"print command fails", {"--lp", "false", "lista"}, 1, ""},
-      {"print command missing", {"--lp", "nincs-ilyen-parancs", "lista"}, 1, ""},
+      {"print command missing",
+       {"--lp", "nincs-ilyen-parancs", "lista"},
+       3,
+       "cannot run nincs-ilyen-parancs"},
+      {"print command empty", {"--lp", "", "lista"}, 3, "the print command is empty"},
       {"list file missing", {"/PDF", "/FILE", "nincs"}, 1, ""},
       {"list file unreadable", {"/PDF", "/FILE", "mappa"}, 1, ""},
       {"PDF cannot be written", {"/PDF", "/FILE", "foglalt"}, 1, ""},

@@ -135,6 +135,38 @@ TEST_F(KitTest, ThirdLevelOpensRightUnderTheFirstItemsAndLeftUnderTheOthers) {
   }
 }
 
+// Nine entries every second row do not fit between the bar and the bottom
+// frame line of the small screen: the box drops its blank rows above the
+// first and below the last item there, and keeps off the frame line. The
+// large screen has room for the usual box.
+TEST_F(KitTest, ALongThirdLevelMenuKeepsOffTheBottomFrameLine) {
+  struct Case {
+    bool large;
+    int top, first_item, bottom;
+  } cases[] = {
+      {false, 4, 5, 22},
+      {true, 3, 5, 23},
+  };
+  for (const auto& c : cases) {
+    v.set_large_screen(c.large);
+    kit.apply_screen_size();
+    kit.KEPALAP("w/n");
+    v.MENU0 = 3;
+    v.MSH1 = 26;
+    entries(9, 27);
+    int item = 9;
+    term.type(kEnter);
+    kit.TMENUZ(3, item, 'N', 'N');
+    EXPECT_EQ(item, 9) << c.large;
+    EXPECT_EQ(v.MS, c.first_item) << c.large;
+    const term::Screen& screen = console.screen();
+    EXPECT_EQ(screen.cell(c.top, v.MO - 1).ch, "┌"_cp[0]) << c.large;
+    EXPECT_EQ(screen.text(c.first_item + 16, v.MO, 5), " 9  T") << c.large;
+    EXPECT_EQ(screen.cell(c.bottom, v.MO - 1).ch, "└"_cp[0]) << c.large;
+    EXPECT_EQ(screen.cell(v.MXS - 1, v.MO - 1).ch, "─"_cp[0]) << c.large;  // the frame, whole
+  }
+}
+
 TEST_F(KitTest, DisabledEntriesAreSkippedAndTheEntryIndexComesBack) {
   v.MENU0 = 1;
   entries(6, 12, /*disabled=*/4);
@@ -204,12 +236,15 @@ TEST_F(KitTest, OneRowChoiceStartsOnMfelAndEscGivesZero) {
   kit.ALKERD(5, "Nyomtat?"_cp, {"Igen"_cp, "Nem"_cp, "Mégse"_cp});
   EXPECT_EQ(v.MFEL, 2);
   // Question in "w", options two columns after it, each a column apart.
-  console.refresh();
-  EXPECT_EQ(term.row_text(24),
+  const auto& asked = term.shown.back();
+  EXPECT_EQ(asked.rows.at(24),
             std::string("     Nyomtat?   Igen   Nem   Mégse "_cp) + std::string(45, ' '));
-  EXPECT_EQ(attr(24, 5), 0x07);
-  EXPECT_EQ(attr(24, 15), 0x80);  // SZINKERD's standard: n/n*
-  EXPECT_EQ(attr(24, 22), 0x6F);  // the chosen option lit: w+/gr
+  EXPECT_EQ(asked.attr(24, 5), 0x07);
+  EXPECT_EQ(asked.attr(24, 15), 0x80);  // SZINKERD's standard: n/n*
+  EXPECT_EQ(asked.attr(24, 22), 0x6F);  // the chosen option lit: w+/gr
+  // Answered, the question leaves the row, so that it is not taken for
+  // the next one.
+  EXPECT_EQ(row(24), std::string(80, ' '));
 
   v.MFEL = 2;
   term.type({kLeft, kEsc});

@@ -35,14 +35,23 @@ namespace {
 constexpr const char* kUsage =
     "usage: kpw [--lp COMMAND] FILE\n"
     "       kpw /F\"font\" /PDF [/CPI12] /FILE \"base\"\n"
-    "exit status: 0 done, 1 the list could not be printed or written, 2 wrong use\n";
+    "exit status: 0 done, 1 the list could not be printed or written, 2 wrong use,\n"
+    "             3 the print command could not be started\n";
 
 // Exit statuses, the same as the table tool's.
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kWrongUse = 2;
+// Told apart from other failures so that the program can point the user at
+// the setting that names the print command.
+constexpr int kNoPrintCommand = 3;
 
 class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class NoPrintCommand : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -217,7 +226,7 @@ std::vector<std::string> split_command(const std::string& command) {
 // Runs the print command without a shell and waits for it.
 void run_print_command(const std::string& command, Duplex duplex, const fs::path& pdf) {
   std::vector<std::string> words = split_command(command);
-  if (words.empty()) throw std::runtime_error("the print command is empty");
+  if (words.empty()) throw NoPrintCommand("the print command is empty");
   if (duplex != Duplex::kUnset) {
     words.push_back("-o");
     words.push_back(duplex == Duplex::kOn ? "sides=two-sided-long-edge" : "sides=one-sided");
@@ -229,7 +238,7 @@ void run_print_command(const std::string& command, Duplex duplex, const fs::path
   const ProcessResult result = run_process(options);
   switch (result.status) {
     case ProcessResult::Status::kNotStarted:
-      throw std::runtime_error("cannot run " + words[0] + ": " + std::strerror(result.code));
+      throw NoPrintCommand("cannot run " + words[0] + ": " + std::strerror(result.code));
     case ProcessResult::Status::kSignalled:
       throw std::runtime_error(words[0] + " was killed by signal " + std::to_string(result.code));
     case ProcessResult::Status::kExited:
@@ -290,6 +299,9 @@ int main(int argc, char** argv) {
   } catch (const dz::kpw::UsageError& e) {
     std::cerr << "kpw: " << e.what() << "\n" << dz::kpw::kUsage;
     return dz::kpw::kWrongUse;
+  } catch (const dz::kpw::NoPrintCommand& e) {
+    std::cerr << "kpw: " << e.what() << "\n";
+    return dz::kpw::kNoPrintCommand;
   } catch (const std::exception& e) {
     std::cerr << "kpw: " << e.what() << "\n";
   }
