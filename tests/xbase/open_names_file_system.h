@@ -80,6 +80,7 @@ class OpenNamesFileSystem final : public FileSystem {
     void unlock(std::uint64_t start, std::uint64_t length) override {
       under_->unlock(start, length);
     }
+    bool try_lock_whole(LockKind kind) override { return under_->try_lock_whole(kind); }
 
     std::filesystem::path key;
     bool removed = false;
