@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "core/new_file.h"
 #include "core/picture.h"
 #include "core/text.h"
 #include "excise/aea_document.h"
@@ -16,7 +17,6 @@
 #include "invoice/invoice_numbers.h"
 #include "master/field_checks.h"
 #include "master/record_form.h"
-#include "online/new_file.h"
 #include "online/vat_rate.h"
 #include "report/pager.h"
 #include "report/xml_schema.h"
@@ -144,7 +144,7 @@ void refuse(session::Session& s, const report::XmlVerdict& verdict, std::string_
 // file is the user's to copy and hand over: it gets the permissions of any
 // new file, not the private ones of the temporary file it was.
 void write_export(const fs::path& file, std::string_view document) {
-  const fs::path written = online::write_new_file(file.parent_path(), "aea", ".tmp", document);
+  const fs::path written = write_new_file(file.parent_path(), "aea", ".tmp", document);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   std::error_code ec;

@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "core/new_file.h"
 #include "core/process.h"
-#include "online/new_file.h"
 #include "report/pager.h"
 #include "report/routing.h"
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sha512_crypt.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -102,6 +104,43 @@ TEST(Crypto, RandomBytesDiffer) {
   const std::string a = random_bytes(32), b = random_bytes(32);
   EXPECT_EQ(a.size(), 32u);
   EXPECT_NE(a, b);
+}
+
+// The published SHA-crypt vectors: the default rounds, rounds given, a salt
+// cut at sixteen characters, too few rounds raised to the least, and a
+// whole earlier hash as the setting.
+TEST(Crypto, Sha512CryptMatchesThePublishedVectors) {
+  struct Case {
+    const char* key;
+    const char* setting;
+    const char* hash;
+  };
+  const Case cases[] = {
+      {"Hello world!", "$6$saltstring",
+       "$6$saltstring$svn8UoSVapNtMuq1ukKS4tPQd8iKwSMHWjl/O817G3uBnIFNjnQJuesI68u4OTLiBFdcbYEdFCoEO"
+       "faS35inz1"},
+      {"Hello world!", "$6$rounds=10000$saltstringsaltstring",
+       "$6$rounds=10000$saltstringsaltst$OW1/O6BYHV6BcXZu8QVeXbDWra3Oeqh0sbHbbMCVNSnCM/UrjmM0Dp8vOu"
+       "ZeHBy/YTBmSK6H9qs/y3RnOaw5v."},
+      {"This is just a test", "$6$rounds=5000$toolongsaltstring",
+       "$6$rounds=5000$toolongsaltstrin$lQ8jolhgVRVhY4b5pZKaysCLi0QBxGoNeKQzQ3glMhwllF7oGDZxUhx1yxd"
+       "Ycz/e1JSbq3y6JMxxl8audkUEm0"},
+      {"the minimum number is still observed", "$6$rounds=10$roundstoolow",
+       "$6$rounds=1000$roundstoolow$kUMsbe306n21p9R.FRkW3IGn.S9NPN0x50YhH1xhLsPuWGsUSklZt58jaTfF4ZE"
+       "QpyUNGc0dqbpBYYBaHHrsX."},
+      {"Hello world!",
+       "$6$saltstring$svn8UoSVapNtMuq1ukKS4tPQd8iKwSMHWjl/O817G3uBnIFNjnQJuesI68u4OTLiBFdcbYEdFCoEO"
+       "faS35inz1",
+       "$6$saltstring$svn8UoSVapNtMuq1ukKS4tPQd8iKwSMHWjl/O817G3uBnIFNjnQJuesI68u4OTLiBFdcbYEdFCoEO"
+       "faS35inz1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sha512_crypt(c.key, c.setting), c.hash) << c.setting;
+  for (const char* bad : {"", "$5$saltstring", "$6$rounds=x$salt", "$6$rounds=1000"})
+    EXPECT_EQ(sha512_crypt("key", bad), std::nullopt) << bad;
+
+  const std::string setting = new_sha512_crypt_setting();
+  EXPECT_TRUE(setting.starts_with("$6$") && setting.size() == 19) << setting;
+  EXPECT_NE(setting, new_sha512_crypt_setting());
 }
 
 }  // namespace

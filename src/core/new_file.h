@@ -5,8 +5,9 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
-namespace dz::online {
+namespace dz {
 
 // Creates a new file in `dir` named `prefix`, six random characters and
 // `suffix`, holding `bytes` (flushed to disk), and returns its path. Throws
@@ -14,4 +15,4 @@ namespace dz::online {
 std::filesystem::path write_new_file(const std::filesystem::path& dir, std::string_view prefix,
                                      std::string_view suffix, std::string_view bytes);
 
-}  // namespace dz::online
+}  // namespace dz
