@@ -12,6 +12,7 @@
 #include "core/new_file.h"
 #include "core/picture.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "excise/aea_document.h"
 #include "excise/aea_reading.h"
 #include "invoice/invoice_numbers.h"
@@ -152,7 +153,7 @@ void write_export(const fs::path& file, std::string_view document) {
   if (!ec) fs::rename(written, file, ec);
   if (ec) {
     fs::remove(written);
-    throw std::system_error(ec, file.string());
+    throw std::system_error(ec, path_utf8(file));
   }
 }
 
@@ -160,7 +161,7 @@ void write_export(const fs::path& file, std::string_view document) {
 // cut from the left, so that the name itself always shows.
 std::string closing_message(const fs::path& file, int width) {
   const std::string head("AhEAsz fájl: "_cp);
-  std::string name = utf8_to_cp852(file.string(), true);
+  std::string name = utf8_to_cp852(path_utf8(file), true);
   const std::size_t room = static_cast<std::size_t>(width) - head.size();
   if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
   return head + name;

@@ -5,6 +5,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "report/xml_messages.h"
 
 namespace dz::report {
@@ -16,7 +17,9 @@ void add_lines(XmlVerdict& verdict, const std::vector<std::string>& utf8_lines) 
 }
 
 xmlSchemaPtr read_schema(const std::filesystem::path& file) {
-  xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(file.c_str());
+  // libxml2 takes file names in UTF-8 on every system.
+  const std::string name = path_utf8(file);
+  xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(name.c_str());
   if (parser == nullptr) return nullptr;
   xmlSchemaPtr schema = xmlSchemaParse(parser);
   xmlSchemaFreeParserCtxt(parser);
@@ -31,7 +34,7 @@ XmlVerdict check_against(const std::filesystem::path& schema_file, std::string_v
   xmlSchemaPtr schema = read_schema(schema_file);
   if (schema == nullptr) {
     verdict.messages.push_back(std::string("A séma nem olvasható: "_cp) +
-                               utf8_to_cp852(schema_file.string(), true));
+                               utf8_to_cp852(path_utf8(schema_file), true));
     add_lines(verdict, messages.lines());
     return verdict;
   }
