@@ -15,4 +15,9 @@ namespace dz {
 std::filesystem::path write_new_file(const std::filesystem::path& dir, std::string_view prefix,
                                      std::string_view suffix, std::string_view bytes);
 
+// Such a file is private to its user; this gives it the permissions of any
+// new file (the user's file creation mask), for a file handed over to
+// others. On Windows a new file already has its folder's permissions.
+void give_ordinary_permissions(const std::filesystem::path& file, std::error_code& ec);
+
 }  // namespace dz

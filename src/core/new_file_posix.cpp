@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "core/new_file.h"
 #include "core/new_file_platform.h"
 
 namespace dz::platform {
@@ -32,3 +34,13 @@ std::error_code write_exclusive(const std::filesystem::path& file, std::string_v
 }
 
 }  // namespace dz::platform
+
+namespace dz {
+
+void give_ordinary_permissions(const std::filesystem::path& file, std::error_code& ec) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::filesystem::permissions(file, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
+}
+
+}  // namespace dz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/new_file.h"
 #include "core/new_file_platform.h"
 
 namespace dz::platform {
@@ -35,3 +36,11 @@ std::error_code write_exclusive(const std::filesystem::path& file, std::string_v
 }
 
 }  // namespace dz::platform
+
+namespace dz {
+
+void give_ordinary_permissions(const std::filesystem::path&, std::error_code& ec) {
+  ec.clear();
+}
+
+}  // namespace dz

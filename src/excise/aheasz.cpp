@@ -1,7 +1,5 @@
 #include "excise/aheasz.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -146,10 +144,8 @@ void refuse(session::Session& s, const report::XmlVerdict& verdict, std::string_
 // new file, not the private ones of the temporary file it was.
 void write_export(const fs::path& file, std::string_view document) {
   const fs::path written = write_new_file(file.parent_path(), "aea", ".tmp", document);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
   std::error_code ec;
-  fs::permissions(written, static_cast<fs::perms>(0666 & ~mask), ec);
+  give_ordinary_permissions(written, ec);
   if (!ec) fs::rename(written, file, ec);
   if (ec) {
     fs::remove(written);
