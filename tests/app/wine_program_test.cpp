@@ -12,6 +12,7 @@
 
 #include "core/cp852.h"
 #include "core/date.h"
+#include "core/text.h"
 #include "setup/setup.h"
 #include "setup/workstations.h"
 #include "support/temp_dir.h"
