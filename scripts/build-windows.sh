@@ -147,6 +147,5 @@ total=$SECONDS
 stage toolchain install_toolchain
 stage googletest build_googletest
 stage libxml2 build_libxml2
-stage libxml2 build_libxml2
 stage program build_program
 echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"
