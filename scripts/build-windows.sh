@@ -52,8 +52,45 @@ build_googletest() {
   cmake --install "$third/googletest" >/dev/null
 }
 
-# The program itself: its libraries, the programs and the tests of the
-# folders that build for Windows.
+# libxml2 from the source of Debian's own package, for the same release as
+# the machine's: a deb-src entry for the registry the machine already uses
+# is added for the download and taken away again. Static and minimal: the
+# program reads and checks UTF-8 XML against schemas, nothing more.
+build_libxml2() {
+  [ -f "$prefix/lib/libxml2.a" ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  local entry=/etc/apt/sources.list.d/durezezi-deb-src.sources
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$entry" >/dev/null
+  else
+    entry=/etc/apt/sources.list.d/durezezi-deb-src.list
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$entry" >/dev/null
+  fi
+  local source=$PWD/$third/libxml2-source
+  rm -rf "$source" && mkdir -p "$source"
+  $sudo apt-get update -qq
+  (cd "$source" && apt-get source -qq --download-only libxml2 >/dev/null)
+  $sudo rm -f "$entry"
+  $sudo apt-get update -qq
+  (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+  # The unpacked sources are older than their autotools inputs' stamps:
+  # without this make would ask for automake.
+  (cd "$source/tree" && touch aclocal.m4 configure Makefile.in ./*/Makefile.in config.h.in)
+  (cd "$source/tree" &&
+    ./configure -q --host="$host" --prefix="$prefix" --enable-static --disable-shared \
+      --without-python --without-lzma --without-iconv --without-zlib --without-icu \
+      --without-http --without-ftp --without-readline --without-history --without-debug \
+      --without-docbook --without-legacy --without-modules --without-threads \
+      CFLAGS="-O2 -g0" >/dev/null &&
+    make -s -j "$jobs" libxml2.la >/dev/null &&
+    make -s install-libLTLIBRARIES >/dev/null &&
+    make -s -C include install >/dev/null)
+  rm -rf "$source"
+}
+
+# The program itself: its libraries, the program and dbtool, and the tests
+# that run under Wine.
 build_program() {
   local launcher=()
   if command -v ccache >/dev/null; then
@@ -64,7 +101,7 @@ build_program() {
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
     -DDUREZEZI_BENCH=OFF \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
-    "-DDUREZEZI_FOLDERS=core;xbase;data;term;ui" "-DDUREZEZI_TOOLS=dbtool" \
+    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool" \
     "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui" >/dev/null
   cmake --build "$out" -j "$jobs"
 }
@@ -72,5 +109,6 @@ build_program() {
 total=$SECONDS
 stage toolchain install_toolchain
 stage googletest build_googletest
+stage libxml2 build_libxml2
 stage program build_program
 echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"

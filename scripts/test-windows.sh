@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: the cross-built tests of core,
-# xbase, data, term and ui, then the Windows console in a terminal (tmux) and
-# the Windows dbtool beside this machine's engine, driven by the Linux
-# build's tests (build/, as scripts/test.sh leaves it).
+# xbase, data, term and ui, then the Windows console, the Windows program
+# (in a terminal, tmux) and the Windows dbtool beside this machine's engine,
+# driven by the Linux build's tests (build/, as scripts/test.sh leaves it).
+# Each stage says how long it took.
 #
 #   ./scripts/test-windows.sh      # builds first (scripts/build-windows.sh)
 #
@@ -41,13 +42,15 @@ for test in test_core test_xbase test_data test_term test_ui; do
 done
 
 # The Windows programs beside this machine's: the Linux build's tests drive
-# the Windows console under Wine in tmux, and the Windows dbtool on tables
-# that a Linux program holds.
+# the Windows console and the program under Wine in tmux, on installations
+# this machine's set-up makes, and the Windows dbtool on tables that a Linux
+# program holds.
 if [ -d build ]; then
-  cmake --build build --target test_term test_tools
-  for test in test_term test_tools; do
+  cmake --build build --target test_term test_tools test_app
+  for test in test_term test_tools test_app; do
+    start=$SECONDS
     if DUREZEZI_WINDOWS_BIN=$bin "build/bin/$test" --gtest_filter='Wine*' --gtest_brief=1; then
-      echo "== $test under Wine: passed"
+      echo "== $test under Wine: passed in $((SECONDS - start)) s"
     else
       failed+=("$test under Wine")
     fi

@@ -8,6 +8,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/struk.h"
 #include "ui/alert.h"
 #include "xbase/error.h"
@@ -126,7 +127,7 @@ ErrorInfo ErrorHandler::describe(const std::exception& e) {
   if (const auto* x = dynamic_cast<const xbase::XbaseError*>(&e)) {
     error.subsystem = "DBFNTX";
     error.description = to_cp852(x->fault());
-    error.filename = to_cp852(x->file().string());
+    error.filename = to_cp852(path_utf8(x->file()));
     return error;
   }
   if (const auto* c = dynamic_cast<const data::ConversionError*>(&e)) {
@@ -138,7 +139,7 @@ ErrorInfo ErrorHandler::describe(const std::exception& e) {
     error.subsystem = "DOS";
     error.oscode = f->code().value();
     error.description = to_cp852(f->code().message());
-    error.filename = to_cp852(f->path1().string());
+    error.filename = to_cp852(path_utf8(f->path1()));
     return error;
   }
   if (const auto* s = dynamic_cast<const std::system_error*>(&e)) {

@@ -9,6 +9,7 @@
 #include "app/exit.h"
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/hungord.h"
@@ -88,7 +89,7 @@ bool in_list(std::string_view list, std::string_view name) {
 }
 
 std::string cp852_path(const fs::path& p) {
-  return utf8_to_cp852(p.string(), true);
+  return utf8_to_cp852(path_utf8(p), true);
 }
 
 // A root look-up table that cannot be opened leaves the program no way on.

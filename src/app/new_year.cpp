@@ -9,6 +9,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "session/session_error.h"
 #include "ui/progress.h"
 #include "xbase/table.h"
@@ -35,7 +36,7 @@ std::unique_ptr<xbase::Table> open_source(const fs::path& dir, std::string_view 
     info.subsystem = "DBFNTX";
     info.subcode = 1001;
     info.description = "Megnyitási hiba"_cp;
-    info.filename = (dir / (std::string(name) + ".dbf")).string();
+    info.filename = path_utf8(dir / (std::string(name) + ".dbf"));
     info.operation = "USE";
     info.oscode = opened.status == xbase::OpenStatus::kNotFound ? 2
                   : opened.status == xbase::OpenStatus::kInUse  ? kOsSharingViolation
@@ -76,7 +77,7 @@ void remove_index_files(const fs::path& dir) {
   std::vector<fs::path> indexes;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (lower(p.extension().string()) == ".ntx") indexes.push_back(p);
+    if (lower(path_utf8(p.extension())) == ".ntx") indexes.push_back(p);
   }
   for (const fs::path& p : indexes) {
     for (;;) {
@@ -87,7 +88,7 @@ void remove_index_files(const fs::path& dir) {
       info.gencode = 20;  // create/erase error
       info.subsystem = "BASE";
       info.description = "Nem törölhető"_cp;
-      info.filename = p.string();
+      info.filename = path_utf8(p);
       info.operation = "FERASE";
       info.oscode = rm.value();
       info.can_retry = true;

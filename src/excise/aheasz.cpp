@@ -1,7 +1,5 @@
 #include "excise/aheasz.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "core/new_file.h"
 #include "core/picture.h"
 #include "core/text.h"
 #include "core/utf8_path.h"
@@ -172,13 +171,12 @@ void refuse(session::Session& s, const report::XmlVerdict& verdict, const fs::pa
 }
 
 // The file is the user's to copy and hand over: it gets the permissions of
-// any new file. The rename replaces an earlier export of the day whole, so
-// the file is never seen half-written.
+// any new file, not the private ones of the temporary file it was. The
+// rename replaces an earlier export of the day whole, so the file is never
+// seen half-written.
 void put_in_place(const fs::path& written, const fs::path& file) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
   std::error_code ec;
-  fs::permissions(written, static_cast<fs::perms>(0666 & ~mask), ec);
+  give_ordinary_permissions(written, ec);
   if (!ec) fs::rename(written, file, ec);
   if (ec) throw std::system_error(ec, path_utf8(file));
 }
@@ -187,7 +185,7 @@ void put_in_place(const fs::path& written, const fs::path& file) {
 // cut from the left, so that the name itself always shows.
 std::string closing_message(const fs::path& file, int width) {
   const std::string head("AhEAsz fájl: "_cp);
-  std::string name = utf8_to_cp852(file.string(), true);
+  std::string name = utf8_to_cp852(path_utf8(file), true);
   const std::size_t room = static_cast<std::size_t>(width) - head.size();
   if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
   return head + name;

@@ -9,6 +9,7 @@
 #include "core/file_names.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "report/routing.h"
 #include "session/session_error.h"
 
@@ -37,7 +38,7 @@ void write_lines(session::Session& s, int row, const std::vector<std::string>& l
 }
 
 std::string shown(const fs::path& path) {
-  return utf8_to_cp852(path.string(), true);
+  return utf8_to_cp852(path_utf8(path), true);
 }
 
 // Why the form filler cannot be started: the lines under the explanation,
@@ -149,7 +150,7 @@ std::optional<fs::path> form_filler_directory(std::string_view path_file) {
 }
 
 std::string import_argument(const fs::path& file) {
-  return "cmd:file.import " + file.string();
+  return "cmd:file.import " + path_utf8(file);
 }
 
 void ANYK_IND(session::Session& s, const fs::path& file) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "core/utf8_path.h"
 #include "data/access.h"
 #include "data/field_text.h"
 #include "data/journal.h"
@@ -80,7 +81,7 @@ void VISSZAT(session::Session& s) {
     rows.row(1, "Nem volt visszatöltés."_cp);
   // The statement ends where it ends: no page eject.
   page.out.close();
-  session::KINYOM(s, page.out.path().filename().string(), to);
+  session::KINYOM(s, path_utf8(page.out.path().filename()), to);
 }
 
 }  // namespace dz::excise

@@ -1,6 +1,6 @@
 // The cryptography the online invoice service asks for: SHA-512 of the
 // technical user's password, SHA3-512 request signatures, the AES-128 (ECB,
-// PKCS#7) exchange token and base64, all with OpenSSL.
+// PKCS#7) exchange token and base64, from core/crypto.h.
 #pragma once
 
 #include <string>

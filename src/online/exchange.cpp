@@ -1,9 +1,6 @@
 #include "online/exchange.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 
 #include "core/cp852.h"
@@ -26,18 +23,6 @@ bool local_plain(const Endpoint& e) {
           e.base_url.starts_with("http://localhost:") || e.base_url.starts_with("http://[::1]:"));
 }
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* into) {
-  static_cast<std::string*>(into)->append(data, size * count);
-  return size * count;
-}
-
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct HeadersDeleter {
-  void operator()(curl_slist* h) const { curl_slist_free_all(h); }
-};
-
 Reply reply_of(const HttpAnswer& answer) {
   if (!answer.reached) return {not_reached(answer.error), 0};
   return {answer.body, answer.status};
@@ -54,47 +39,19 @@ Reply exchanged(const Service& service, std::string_view path, const std::string
 }  // namespace
 
 HttpAnswer post_xml(const Endpoint& endpoint, std::string_view path, std::string_view body) {
-  HttpAnswer answer;
   if (!endpoint.base_url.starts_with("https://") && !local_plain(endpoint)) {
+    HttpAnswer answer;
     answer.error = "not an HTTPS address: " + endpoint.base_url;
     return answer;
   }
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  std::unique_ptr<CURL, CurlDeleter> curl(initialised ? curl_easy_init() : nullptr);
-  if (!curl) {
-    answer.error = "libcurl cannot start";
-    return answer;
-  }
-  const std::string url = endpoint.base_url + std::string(path);
-  std::unique_ptr<curl_slist, HeadersDeleter> headers(
-      curl_slist_append(nullptr, "Content-Type: application/xml"));
-  headers.reset(curl_slist_append(headers.release(), "Accept: application/xml"));
-  char error[CURL_ERROR_SIZE] = {};
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, local_plain(endpoint) ? "http" : "https");
-  curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!endpoint.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, endpoint.ca_file.c_str());
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeout_seconds);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
-  const CURLcode code = curl_easy_perform(c);
-  if (code != CURLE_OK) {
-    answer.error = error[0] != '\0' ? error : curl_easy_strerror(code);
-    answer.body.clear();
-    return answer;
-  }
-  answer.reached = true;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
-  return answer;
+  HttpPost request;
+  request.url = endpoint.base_url + std::string(path);
+  request.headers = {"Content-Type: application/xml", "Accept: application/xml"};
+  request.body = std::string(body);
+  request.ca_file = endpoint.ca_file;
+  request.plain_http = local_plain(endpoint);
+  request.timeout_seconds = endpoint.timeout_seconds;
+  return http_post(request);
 }
 
 SubmissionReplies submit_invoice(const Service& service, std::string_view document,

@@ -1,6 +1,6 @@
 // The exchange with the online invoice service built into the program: the
 // token exchange, the invoice submission and the transaction status query
-// over HTTPS (libcurl), with the answers handed back as texts that read the
+// over HTTPS (core/http_post.h), with the answers handed back as texts that read the
 // way an outside sender leaves them (the service's answer, or a text
 // beginning with "HIBA" when the service could not be reached) and the HTTP
 // status they came with.
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/http_post.h"
 #include "online/service_answer.h"
 #include "online/service_request.h"
 
@@ -25,13 +26,9 @@ struct Endpoint {
   long timeout_seconds = 60;
 };
 
-// What the service said to one POST, or why it could not be asked.
-struct HttpAnswer {
-  bool reached = false;
-  long status = 0;
-  std::string body;   // UTF-8, as received
-  std::string error;  // why it was not reached
-};
+// What the service said to one POST (its body UTF-8), or why it could not
+// be asked.
+using dz::HttpAnswer;
 
 // POSTs `body` to the endpoint's `path` ("/tokenExchange").
 HttpAnswer post_xml(const Endpoint& endpoint, std::string_view path, std::string_view body);

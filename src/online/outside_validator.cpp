@@ -3,8 +3,9 @@
 #include <string>
 #include <system_error>
 
+#include "core/new_file.h"
 #include "core/process.h"
-#include "online/new_file.h"
+#include "core/utf8_path.h"
 #include "report/pager.h"
 #include "report/routing.h"
 
@@ -17,7 +18,7 @@ SchemaVerdict check_with_program(const std::filesystem::path& program,
       write_new_file(dir, "sz" + std::string(workstation) + "-", ".xml", document);
   ProcessOptions options;
   options.program = program;
-  options.args = {"-xmlvalidate", "-xmlfile=" + work.filename().string(),
+  options.args = {"-xmlvalidate", "-xmlfile=" + path_utf8(work.filename()),
                   "-xsdfile=invoiceData.xsd"};
   options.working_dir = dir;
   options.capture_output = true;

@@ -11,6 +11,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "online/invoice_document.h"
 #include "report/xml_messages.h"
 
@@ -51,7 +52,7 @@ void require_files(const fs::path& dir) {
   for (const auto& [space, file] : kSchemaFiles) {
     std::error_code ec;
     if (!fs::is_regular_file(dir / file, ec))
-      missing += (dir / file).string() + ": " + std::strerror(ENOENT) + "\n";
+      missing += path_utf8(dir / file) + ": " + std::strerror(ENOENT) + "\n";
   }
   if (!missing.empty()) throw std::runtime_error(missing);
 }
@@ -79,7 +80,9 @@ InvoiceSchemas::InvoiceSchemas(const fs::path& dir) : handles_(std::make_unique<
   require_files(dir);
   report::XmlMessages messages;
   const std::string driver = driver_schema();
-  xmlChar* base = xmlPathToURI(BAD_CAST(dir / "driver.xsd").c_str());
+  // libxml2 takes file names in UTF-8 on every system.
+  const std::string driver_file = path_utf8(dir / "driver.xsd");
+  xmlChar* base = xmlPathToURI(BAD_CAST driver_file.c_str());
   xmlDocPtr doc = xmlReadMemory(driver.data(), static_cast<int>(driver.size()),
                                 reinterpret_cast<const char*>(base), nullptr, XML_PARSE_NONET);
   xmlFree(base);
@@ -120,7 +123,7 @@ SchemaVerdict check_with_schemas(const fs::path& dir, std::string_view document)
       SchemaVerdict verdict;
       verdict.messages = cp852_lines(e.what());
       verdict.messages.insert(verdict.messages.begin(), std::string("A sémák nem olvashatók: "_cp) +
-                                                            utf8_to_cp852(dir.string(), true));
+                                                            utf8_to_cp852(path_utf8(dir), true));
       return verdict;
     }
   }

@@ -8,6 +8,7 @@
 #include "core/cp852.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/tables.h"
 #include "online/crypto.h"
 #include "online/service_request.h"
@@ -102,7 +103,7 @@ void run_sender(session::Session& s, const std::string& request_lines, std::stri
 }
 
 std::string folder_path(const session::Session& s) {
-  return utf8_to_cp852(XMLKNYV(s.paths).string(), true);
+  return utf8_to_cp852(path_utf8(XMLKNYV(s.paths)), true);
 }
 
 SubmissionReplies outside_submission(session::Session& s, std::string_view SZAMSZAM,

@@ -1,8 +1,9 @@
 #include "online/stored_document.h"
 
 #include "core/file_names.h"
+#include "core/new_file.h"
 #include "core/text.h"
-#include "online/new_file.h"
+#include "core/utf8_path.h"
 
 namespace dz::online {
 
@@ -25,7 +26,7 @@ fs::path store_document(const fs::path& folder, std::string_view SZAMSZAM,
   fs::create_directories(folder);
   const fs::path target = stored_document_file(folder, SZAMSZAM);
   const fs::path beside =
-      write_new_file(folder, "." + target.filename().string() + "-", ".tmp", document);
+      write_new_file(folder, "." + path_utf8(target.filename()) + "-", ".tmp", document);
   try {
     fs::rename(beside, target);
   } catch (const fs::filesystem_error&) {

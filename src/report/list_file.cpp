@@ -5,6 +5,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/c_file.h"
+#include "core/utf8_path.h"
+
 namespace dz {
 namespace {
 
@@ -179,14 +182,14 @@ void ListFile::open(const std::filesystem::path& directory, std::string_view nam
   // the same list and must not linger beside the new one.
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    const std::string existing = entry.path().filename().string();
+    const std::string existing = path_utf8(entry.path().filename());
     if (existing != file_name && ascii_lower(existing) == file_name)
       std::filesystem::remove(entry.path(), ec);
   }
   path_ = directory / file_name;
-  file_ = std::fopen(path_.c_str(), "wb");
+  file_ = open_c_file(path_, "wb");
   if (file_ == nullptr)
-    throw ListFileError("cannot create " + path_.string() + ": " + std::strerror(errno));
+    throw ListFileError("cannot create " + path_utf8(path_) + ": " + std::strerror(errno));
   row_ = 0;
   col_ = 0;
 }
@@ -195,7 +198,7 @@ void ListFile::put(std::string_view bytes) {
   if (file_ == nullptr) throw ListFileError("list file is not open");
   if (bytes.empty()) return;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-    throw ListFileError("cannot write " + path_.string() + ": " + std::strerror(errno));
+    throw ListFileError("cannot write " + path_utf8(path_) + ": " + std::strerror(errno));
 }
 
 void ListFile::move_to(int row, int col) {
@@ -265,7 +268,7 @@ void ListFile::close() {
   const int saved_errno = errno;
   const bool close_failed = std::fclose(f) != 0;
   if (write_failed || close_failed)
-    throw ListFileError("cannot write " + path_.string() + ": " +
+    throw ListFileError("cannot write " + path_utf8(path_) + ": " +
                         std::strerror(write_failed ? saved_errno : errno));
 }
 

@@ -224,9 +224,9 @@ void Pager::run() {
 void page_file(term::Console& console, const fs::path& file, PagerColors colors) {
   std::string title;
   try {
-    title = utf8_to_cp852(file.filename().string(), true);
+    title = utf8_to_cp852(path_utf8(file.filename()), true);
   } catch (const ConversionError&) {
-    title = file.filename().string();
+    title = path_utf8(file.filename());
   }
   Pager pager(console, std::move(title), text_of_file(file), colors);
   pager.run();

@@ -8,6 +8,7 @@
 #include "core/cp852.h"
 #include "core/local_time.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace dz::report {
 
@@ -57,7 +58,7 @@ std::vector<QueueEntry> read_print_queue(const fs::path& directory) {
     const fs::directory_entry& entry = *it;
     std::error_code entry_ec;
     if (!entry.is_regular_file(entry_ec)) continue;
-    const std::string name = entry.path().filename().string();
+    const std::string name = path_utf8(entry.path().filename());
     const std::string_view title = queue_title(name);
     if (title.empty()) continue;
     const std::uintmax_t size = entry.file_size(entry_ec);

@@ -6,6 +6,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace dz::report {
 
@@ -82,7 +83,7 @@ std::vector<std::string> pdf_tool_arguments(std::string_view file_name) {
 RouteResult print_with_tool(const OutputPrograms& programs, const fs::path& file) {
   ProcessOptions options;
   options.program = programs.print_tool;
-  options.args = {file.filename().string()};
+  options.args = {path_utf8(file.filename())};
   options.working_dir = directory_of(file);
   if (!programs.print_command.empty())
     options.env.emplace_back(kPrintCommandVariable, programs.print_command);
@@ -96,7 +97,7 @@ RouteResult print_with_tool(const OutputPrograms& programs, const fs::path& file
 }
 
 RouteResult make_pdf(const OutputPrograms& programs, const fs::path& file) {
-  const std::string name = file.filename().string();
+  const std::string name = path_utf8(file.filename());
   const fs::path dir = directory_of(file);
   const fs::path base = dir / pdf_base_name(name);
   const fs::path pdf = fs::path(base).concat(".pdf");
@@ -120,7 +121,7 @@ RouteResult make_pdf(const OutputPrograms& programs, const fs::path& file) {
   fs::remove(base, ec);
   if (!result) return result;
   if (!fs::exists(pdf, ec))
-    return failed(std::string("Nem készült el a PDF: "_cp) + cp852_of(pdf.filename().string()));
+    return failed(std::string("Nem készült el a PDF: "_cp) + cp852_of(path_utf8(pdf.filename())));
   result.pdf = pdf;
   return result;
 }
@@ -128,7 +129,7 @@ RouteResult make_pdf(const OutputPrograms& programs, const fs::path& file) {
 RouteResult view_with_viewer(const OutputPrograms& programs, const fs::path& file) {
   ProcessOptions options;
   options.program = programs.viewer;
-  options.args = {file.filename().string()};
+  options.args = {path_utf8(file.filename())};
   options.working_dir = directory_of(file);
   options.hand_over = programs.hand_over;
   options.take_back = programs.take_back;
@@ -136,7 +137,7 @@ RouteResult view_with_viewer(const OutputPrograms& programs, const fs::path& fil
 }
 
 std::string program_failure_message(const fs::path& program, const ProcessResult& result) {
-  const std::string name = cp852_of(program.filename().string());
+  const std::string name = cp852_of(path_utf8(program.filename()));
   switch (result.status) {
     case ProcessResult::Status::kNotStarted:
       return std::string("Nem indítható: "_cp) + name + " (" + reason_of(result.code) + ")";

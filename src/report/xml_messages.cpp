@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace dz::report {
 
@@ -35,7 +36,7 @@ std::string one_line(std::string_view message) {
 void collect(void* self, ErrorPtr error) {
   if (error == nullptr || error->message == nullptr) return;
   std::string line;
-  if (error->file != nullptr) line += std::filesystem::path(error->file).filename().string() + " ";
+  if (error->file != nullptr) line += path_utf8(utf8_path(error->file).filename()) + " ";
   if (error->line > 0) line += std::to_string(error->line) + ". sor: ";
   line += one_line(error->message);
   static_cast<XmlMessages*>(self)->add(std::move(line));

@@ -18,7 +18,9 @@ void add_lines(XmlVerdict& verdict, const std::vector<std::string>& utf8_lines) 
 }
 
 xmlSchemaPtr read_schema(const std::filesystem::path& file) {
-  xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(file.c_str());
+  // libxml2 takes file names in UTF-8 on every system.
+  const std::string name = path_utf8(file);
+  xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(name.c_str());
   if (parser == nullptr) return nullptr;
   xmlSchemaPtr schema = xmlSchemaParse(parser);
   xmlSchemaFreeParserCtxt(parser);
@@ -29,7 +31,7 @@ bool schema_unreadable(XmlVerdict& verdict, const XmlMessages& messages, xmlSche
                        const std::filesystem::path& schema_file) {
   if (schema != nullptr) return false;
   verdict.messages.push_back(std::string("A séma nem olvasható: "_cp) +
-                             utf8_to_cp852(schema_file.string(), true));
+                             utf8_to_cp852(path_utf8(schema_file), true));
   add_lines(verdict, messages.lines());
   return true;
 }
@@ -85,7 +87,7 @@ XmlVerdict check_file_against(const std::filesystem::path& schema_file,
     xmlFreeTextReader(reader);
   } else {
     verdict.messages.push_back(std::string("A fájl nem olvasható: "_cp) +
-                               utf8_to_cp852(document_file.string(), true));
+                               utf8_to_cp852(path_utf8(document_file), true));
   }
   xmlSchemaFree(schema);
   add_lines(verdict, messages.lines());

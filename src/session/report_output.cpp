@@ -7,6 +7,7 @@
 #include "core/cp852.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "report/pager.h"
 #include "session/session_error.h"
 
@@ -18,9 +19,9 @@ namespace {
 
 std::string cp852_of(const fs::path& path) {
   try {
-    return utf8_to_cp852(path.string(), true);
+    return utf8_to_cp852(path_utf8(path), true);
   } catch (const ConversionError&) {
-    return path.string();
+    return path_utf8(path);
   }
 }
 
@@ -207,7 +208,7 @@ void OLVAS(Session& s, std::string_view file_name) {
     } else if (s.printer.VIEW) {
       const report::RouteResult shown = report::view_with_viewer(output_programs(s), *file);
       if (!shown) failure = shown.message;
-    } else if (lower(file->extension().string()) == ".pdf") {
+    } else if (lower(path_utf8(file->extension())) == ".pdf") {
       // The pager shows text; a PDF needs a viewer, so say where it is.
       failure = message_with_path(s, "PDF: "_cp, *file);
     } else {

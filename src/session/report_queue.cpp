@@ -7,6 +7,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "report/print_queue.h"
 #include "session/report_output.h"
 #include "session/session_error.h"
@@ -68,9 +69,9 @@ void NYOMI(Session& s) {
 
   std::string name;
   try {
-    name = utf8_to_cp852(chosen.file.filename().string(), true);
+    name = utf8_to_cp852(path_utf8(chosen.file.filename()), true);
   } catch (const ConversionError&) {
-    name = chosen.file.filename().string();
+    name = path_utf8(chosen.file.filename());
   }
   if (answer == 3) {
     // Törlés sits beside Képernyöre, where the highlight starts: one key too

@@ -1,7 +1,5 @@
 #include "session/settings.h"
 
-#include <crypt.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "core/cp852.h"
+#include "core/sha512_crypt.h"
 #include "core/text.h"
 #include "core/utf8_path.h"
 #include "session/paths.h"
@@ -370,11 +369,9 @@ bool Settings::settles_j16(long company_record, std::string_view company_name) c
 bool Settings::access_code_matches(std::string_view typed) const {
   if (access_code_hash.empty()) return true;
   if (typed.find('\0') != std::string_view::npos) return false;
-  auto data = std::make_unique<crypt_data>();
-  const std::string code(typed);
-  const char* hashed = crypt_r(code.c_str(), access_code_hash.c_str(), data.get());
-  if (hashed == nullptr || hashed[0] == '*') return false;
-  const std::string_view result(hashed);
+  const std::optional<std::string> hashed = crypto::sha512_crypt(typed, access_code_hash);
+  if (!hashed) return false;
+  const std::string_view result(*hashed);
   if (result.size() != access_code_hash.size()) return false;
   // Compared in full whatever the first difference, so the time taken does
   // not tell how much of a guess was right.
@@ -400,16 +397,7 @@ fs::path Settings::program_file(const fs::path& root, const fs::path& program) {
 std::string hash_access_code(std::string_view code) {
   if (code.find('\0') != std::string_view::npos)
     throw std::invalid_argument("an access code cannot hold a NUL byte");
-  char salt[CRYPT_GENSALT_OUTPUT_SIZE];
-  // No random bytes given: libcrypt takes them from the system's source.
-  if (crypt_gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt) == nullptr)
-    throw std::runtime_error("no salt for the access code hash");
-  auto data = std::make_unique<crypt_data>();
-  const std::string plain(code);
-  const char* hashed = crypt_r(plain.c_str(), salt, data.get());
-  if (hashed == nullptr || hashed[0] == '*')
-    throw std::runtime_error("the access code could not be hashed");
-  return hashed;
+  return *crypto::sha512_crypt(code, crypto::new_sha512_crypt_setting());
 }
 
 }  // namespace dz::session

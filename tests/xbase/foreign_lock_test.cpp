@@ -9,6 +9,7 @@
 
 #include "support/lock_peer.h"
 #include "table_test_support.h"
+#include "xbase/faulty_file_system.h"
 #include "xbase/file_lock.h"
 
 namespace dz::xbase {
@@ -249,6 +250,27 @@ TEST(ForeignLocks, ExclusiveAppendsFollowWhatAnotherProgramAppended) {
   EXPECT_EQ(trim(t->raw(0)), "4001");
   t->go_to(5);
   EXPECT_EQ(trim(t->raw(0)), "4002");
+}
+
+// A write that fails at the unlock still lets the locks go: nobody waits
+// for a record that cannot be written.
+TEST(ForeignLocks, AFailedWriteStillLetsItsLocksGo) {
+  TableFiles files;
+  for (const Access access : {Access::kExclusive, Access::kShared}) {
+    for (const bool whole_file : {false, true}) {
+      SCOPED_TRACE(std::string(name_of(access)) + (whole_file ? ", file lock" : ", record lock"));
+      FaultyFileSystem failing(1, FaultyFileSystem::Crash::kYes);
+      auto opened = Table::open(files.dbf, access, failing);
+      ASSERT_TRUE(opened.table) << opened.message;
+      Table& mine = *opened.table;
+      mine.go_to(2);
+      ASSERT_TRUE(whole_file ? mine.lock_file() : mine.lock_record());
+      mine.put("NAME", std::string("new"));
+      EXPECT_THROW(mine.unlock(), XbaseError);
+      // Another program, which need not respect the open mode, gets it.
+      EXPECT_TRUE(LockPeer(LockPeer::fcntl(files.dbf, true, kLockBase + 2)).granted());
+    }
+  }
 }
 
 }  // namespace

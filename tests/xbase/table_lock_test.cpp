@@ -5,9 +5,7 @@
 #include <functional>
 
 #include "support/other_workstation.h"
-#include "support/lock_peer.h"
 #include "table_test_support.h"
-#include "xbase/faulty_file_system.h"
 #include "xbase/ntx_index.h"
 
 namespace dz::xbase {
@@ -125,29 +123,6 @@ TEST_F(LockTest, AppendsHoldTheNewRecord) {
   mine->go_to(5);
   EXPECT_EQ(mine->raw(0), "them");
   EXPECT_EQ(other_lock(4), 1);
-}
-
-// A write that fails at the unlock still lets the locks go: nobody waits
-// for a record that cannot be written.
-TEST_F(LockTest, AFailedWriteStillLetsItsLocksGo) {
-  for (const Access access : {Access::kExclusive, Access::kShared}) {
-    for (const bool whole_file : {false, true}) {
-      SCOPED_TRACE(std::string(access == Access::kExclusive ? "exclusive" : "shared") +
-                   (whole_file ? ", file lock" : ", record lock"));
-      FaultyFileSystem failing(1, FaultyFileSystem::Crash::kYes);
-      auto opened = Table::open(dir / "t", access, failing);
-      ASSERT_TRUE(opened.table) << opened.message;
-      Table& mine = *opened.table;
-      mine.go_to(2);
-      ASSERT_TRUE(whole_file ? mine.lock_file() : mine.lock_record());
-      mine.put("NAME", std::string("new"));
-      EXPECT_THROW(mine.unlock(), XbaseError);
-      // Another program, which need not respect the open mode, gets it.
-      EXPECT_TRUE(
-          dz::testing::LockPeer(dz::testing::LockPeer::fcntl(dir / "t.dbf", true, kLockBase + 2))
-              .granted());
-    }
-  }
 }
 
 TEST_F(LockTest, SharedIndexesFollowEachOthersChanges) {

@@ -1,0 +1,88 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
+
+#include <stdexcept>
+
+#include "core/crypto_platform.h"
+
+namespace dz::crypto::platform {
+
+namespace {
+
+bool succeeded(NTSTATUS status) {
+  return status >= 0;
+}
+
+class Algorithm {
+ public:
+  Algorithm(const wchar_t* name) {
+    if (!succeeded(::BCryptOpenAlgorithmProvider(&handle_, name, nullptr, 0)))
+      throw std::runtime_error("the system's cryptography has no such algorithm");
+  }
+  ~Algorithm() { ::BCryptCloseAlgorithmProvider(handle_, 0); }
+  Algorithm(const Algorithm&) = delete;
+  Algorithm& operator=(const Algorithm&) = delete;
+  BCRYPT_ALG_HANDLE get() const { return handle_; }
+
+ private:
+  BCRYPT_ALG_HANDLE handle_ = nullptr;
+};
+
+class Key {
+ public:
+  Key(const Algorithm& aes, std::string_view key) {
+    auto* secret = reinterpret_cast<PUCHAR>(const_cast<char*>(key.data()));
+    if (!succeeded(::BCryptGenerateSymmetricKey(aes.get(), &handle_, nullptr, 0, secret,
+                                                static_cast<ULONG>(key.size()), 0)))
+      throw std::runtime_error("AES refuses the key");
+  }
+  ~Key() { ::BCryptDestroyKey(handle_); }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  BCRYPT_KEY_HANDLE get() const { return handle_; }
+
+ private:
+  BCRYPT_KEY_HANDLE handle_ = nullptr;
+};
+
+PUCHAR writable(std::string_view s) {
+  return reinterpret_cast<PUCHAR>(const_cast<char*>(s.data()));
+}
+
+}  // namespace
+
+std::string sha512(std::string_view data) {
+  const Algorithm sha(BCRYPT_SHA512_ALGORITHM);
+  std::string out(64, '\0');
+  if (!succeeded(::BCryptHash(sha.get(), nullptr, 0, writable(data),
+                              static_cast<ULONG>(data.size()), writable(out),
+                              static_cast<ULONG>(out.size()))))
+    throw std::runtime_error("SHA-512 failed");
+  return out;
+}
+
+std::string aes128_ecb_blocks(std::string_view key, std::string_view blocks, bool encrypt) {
+  const Algorithm aes(BCRYPT_AES_ALGORITHM);
+  auto* mode = reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_ECB));
+  if (!succeeded(::BCryptSetProperty(aes.get(), BCRYPT_CHAINING_MODE, mode,
+                                     sizeof(BCRYPT_CHAIN_MODE_ECB), 0)))
+    throw std::runtime_error("AES has no ECB mode");
+  const Key k(aes, key);
+  std::string out(blocks.size(), '\0');
+  ULONG written = 0;
+  const auto size = static_cast<ULONG>(blocks.size());
+  const NTSTATUS status = encrypt ? ::BCryptEncrypt(k.get(), writable(blocks), size, nullptr,
+                                                    nullptr, 0, writable(out), size, &written, 0)
+                                  : ::BCryptDecrypt(k.get(), writable(blocks), size, nullptr,
+                                                    nullptr, 0, writable(out), size, &written, 0);
+  if (!succeeded(status) || written != size) throw std::runtime_error("AES failed");
+  return out;
+}
+
+bool fill_random(char* out, std::size_t count) {
+  return succeeded(::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(out),
+                                     static_cast<ULONG>(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
+}
+
+}  // namespace dz::crypto::platform
