@@ -5,6 +5,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace dz::report {
 

@@ -1,6 +1,7 @@
 // The Windows build of the program under Wine, in a terminal (tmux), on an
-// installation this machine's set-up made: it reaches the main menu and a
-// customer added there is found again.
+// installation this machine's set-up made: it reaches the main menu, a
+// customer added there is found again, and a second Windows process on the
+// same year is turned away as a second workstation is.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,9 +10,14 @@
 #include <optional>
 #include <string>
 
+#include <thread>
+
+#include "core/cp852.h"
 #include "setup/setup.h"
+#include "setup/workstations.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
+#include "support/tree_snapshot.h"
 #include "support/wine.h"
 
 namespace {
@@ -27,21 +33,32 @@ class WineProgram : public ::testing::Test {
       GTEST_SKIP() << "no Windows build under Wine (scripts/test-windows.sh)";
   }
 
-  dz::setup::Installation install() {
+  dz::setup::Installation install(bool demo_data = true) {
     dz::setup::Options options;
     options.root = dir / "root";
     options.year = 2024;
+    options.demo_data = demo_data;
     return dz::setup::create_installation(options);
   }
 
   // A script that starts the Windows program in the year directory at
-  // workstation `where` and keeps the pane open.
-  fs::path script(const dz::setup::Installation& inst, const std::string& where) {
+  // workstation `where`, writes its exit status into `exit_file` and keeps
+  // the pane open.
+  fs::path script(const dz::setup::Installation& inst, const std::string& where,
+                  const fs::path& exit_file) {
     const fs::path file = dir / ("run" + where + ".sh");
     std::ofstream(file) << "cd '" << inst.year.string() << "' || exit 1\n"
                         << "env -u DUREZEZI_ROOT " << *command << " " << where << " "
-                        << inst.year_text << "\nsleep 60\n";
+                        << inst.year_text << "\necho $? > '" << exit_file.string()
+                        << "'\nsleep 60\n";
     return file;
+  }
+
+  static std::string status(const fs::path& exit_file) {
+    std::ifstream in(exit_file);
+    std::string code;
+    in >> code;
+    return code;
   }
 
   std::optional<std::string> command;
@@ -52,7 +69,8 @@ class WineProgram : public ::testing::Test {
 TEST_F(WineProgram, ReachesTheMainMenuAndACustomerAddedIsFoundAgain) {
   const dz::setup::Installation inst = install();
   Tmux t(dir, std::chrono::seconds(60));  // Wine starts slowly
-  t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + script(inst, "00101").string() + "'\"");
+  t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + script(inst, "00101", dir / "exit").string() +
+         "'\"");
   ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();
@@ -93,6 +111,48 @@ TEST_F(WineProgram, ReachesTheMainMenuAndACustomerAddedIsFoundAgain) {
   const std::string found = t.screen();
   EXPECT_NE(found.find("Zöld Zsófia"), std::string::npos) << found;
   EXPECT_NE(found.find("7001"), std::string::npos) << found;
+}
+
+// The second process is refused when it opens the year's tables, after its
+// date question. A Wine console may take keys only a moment after it has
+// drawn, so the second process is given Enter until it has ended; what
+// counts is how it ended and that the year is as it was.
+TEST_F(WineProgram, ASecondProcessOnOneYearIsTurnedAway) {
+  const dz::setup::Installation inst = install(false);
+  dz::setup::WorkstationValues peter;
+  peter.user = dz::utf8_to_cp852("Nagy Péter");
+  dz::setup::add_workstation(inst.root, "02", peter);
+  const fs::path first_exit = dir / "exit1", second_exit = dir / "exit2";
+  Tmux t(dir, std::chrono::seconds(60));
+  t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + script(inst, "00101", first_exit).string() +
+         "'\"");
+  ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();
+
+  const auto year_before = snapshot(inst.year);
+  t.tmux("new-window -t dz \"sh '" + script(inst, "00102", second_exit).string() + "'\"");
+  const auto second_screen = [&] { return t.tmux("capture-pane -p -t dz:1"); };
+  ASSERT_TRUE(t.wait_until([&] {
+    return second_screen().find("A feldolgozás dátuma: ") != std::string::npos;
+  })) << second_screen();
+  bool told = false;
+  for (int tries = 0; tries < 30 && !fs::exists(second_exit); ++tries) {
+    told = told || second_screen().find("Ezt az évet más munkahely használja: Kiss Ilona") !=
+                       std::string::npos;
+    t.tmux("send-keys -t dz:1 Enter");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  ASSERT_TRUE(t.wait_until([&] { return fs::exists(second_exit); })) << second_screen();
+  EXPECT_EQ(status(second_exit), "3");
+  EXPECT_EQ(snapshot(inst.year), year_before);
+  if (!told) std::cout << "[ note ] the refusal was not caught on the screen before it ended\n";
+
+  // The first one works on and leaves with Esc on the bar.
+  t.tmux("select-window -t dz:0");
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_until([&] { return fs::exists(first_exit); })) << t.screen();
+  EXPECT_EQ(status(first_exit), "0");
 }
 
 }  // namespace
