@@ -512,11 +512,9 @@ Table* Startup::open_year_table_indexed(std::string_view name, std::string_view 
 }
 
 bool Startup::remove_deleted(Table& t) {
-  bool any = false;
-  for (std::uint32_t r = 1; r <= t.record_count() && !any; ++r) {
-    t.go_to(r);
-    any = t.deleted();
-  }
+  // Deleted records are rare: the raw flags tell without reading the
+  // records field by field, and only a table that has one is rewritten.
+  const bool any = t.any_deleted();
   if (any) t.pack();
   t.go_top();
   return any;
@@ -574,11 +572,20 @@ bool Startup::open_tax_payments() {
   if (!open_year_table("adoelsz", s_.fixed.MATAT)) return false;
   Table& ado = *year_table(s_.data, "adoelsz");
   const int date = ado.field_index("ADODATUM");
-  for (std::uint32_t r = 1; r <= ado.record_count(); ++r) {
-    ado.go_to(r);
-    if (std::get<Date>(ado.get(date)).empty() && !ado.deleted()) ado.mark_deleted();
+  // A table with neither a reading to drop nor a deleted record would be
+  // rewritten as it is: the stored bytes tell which case this is.
+  const std::size_t at = ado.field_offset(date);
+  const std::size_t width = static_cast<std::size_t>(ado.field(date).width);
+  const std::uint32_t first = ado.find_stored([at, width](std::string_view record) {
+    return record[0] == '*' || Date::from_dbf(record.substr(at, width)).value_or(Date()).empty();
+  });
+  if (first != 0) {
+    for (std::uint32_t r = first; r <= ado.record_count(); ++r) {
+      ado.go_to(r);
+      if (std::get<Date>(ado.get(date)).empty() && !ado.deleted()) ado.mark_deleted();
+    }
+    ado.pack();
   }
-  ado.pack();
   std::error_code ec;
   fs::remove(xbase::resolve_file_name(s_.paths.year / "ado1.ntx"), ec);
   open_indexes(ado, "adoelsz", true);

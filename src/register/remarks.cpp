@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "session/year_tables.h"
+#include "xbase/dbt_file.h"
 
 namespace dz::reg {
 
@@ -28,8 +29,21 @@ void move_remarks_out_of_memos(session::Session& s) {
   const int number = divavo.field_index("AVBIZSZAM");
   if (memo < 0 || note < 0) return;
   const std::size_t width = static_cast<std::size_t>(divavo.field(note).width);
+  // Once moved, no job points at a memo any more: the stored pointers tell
+  // without reading a memo. An unreadable pointer is left to the walk, which
+  // reports it.
+  const std::size_t at = divavo.field_offset(memo);
+  const std::size_t pointer_width = static_cast<std::size_t>(divavo.field(memo).width);
+  const std::uint32_t first = divavo.find_stored([at, pointer_width](std::string_view record) {
+    const auto block = xbase::parse_memo_pointer(record.substr(at, pointer_width));
+    return !block || *block != 0;
+  });
+  if (first == 0) {
+    divavo.go_top();
+    return;
+  }
   std::ofstream overflow;
-  for (std::uint32_t r = 1; r <= divavo.record_count(); ++r) {
+  for (std::uint32_t r = first; r <= divavo.record_count(); ++r) {
     divavo.go_to(r);
     const std::string text = divavo.memo(memo);
     if (trim(text).empty()) continue;

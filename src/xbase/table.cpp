@@ -548,6 +548,31 @@ bool Table::deleted() const {
   return !eof_ && !record_.empty() && record_[0] == '*';
 }
 
+std::uint32_t Table::find_stored(const std::function<bool(std::string_view record)>& match,
+                                 std::uint32_t block_records) {
+  flush_record();
+  const std::size_t length = dbf_->header().record_length;
+  const std::uint32_t count = record_count();
+  block_records = std::max<std::uint32_t>(1, block_records);
+  std::string block;
+  for (std::uint32_t first = 1; first <= count; first += block_records) {
+    const std::uint32_t n = std::min(block_records, count - first + 1);
+    block.resize(std::size_t{n} * length);
+    dbf_->read_records(first, n, block.data());
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (match(std::string_view(block).substr(std::size_t{i} * length, length))) return first + i;
+  }
+  return 0;
+}
+
+std::size_t Table::field_offset(int i) const {
+  return static_cast<std::size_t>(dbf_->header().offsets.at(static_cast<std::size_t>(i)));
+}
+
+bool Table::any_deleted() {
+  return find_stored([](std::string_view record) { return record[0] == '*'; }) != 0;
+}
+
 void Table::mark_deleted() {
   begin_change();
   record_[0] = '*';

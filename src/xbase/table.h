@@ -130,6 +130,19 @@ class Table : public RecordSource {
   void decode(RecordValues& into) const;
   void set_memo(int field, std::string_view text);
   bool deleted() const;
+
+  // A look at the records as stored, read `block_records` at a time, without
+  // decoding a field or moving the record pointer (the buffer is written
+  // first): the number of the first record in file order whose bytes
+  // (deleted flag first) `match` accepts, 0 when none does. The way to learn
+  // that a walk through the table has nothing to do.
+  std::uint32_t find_stored(const std::function<bool(std::string_view record)>& match,
+                            std::uint32_t block_records = kStoredBlockRecords);
+  static constexpr std::uint32_t kStoredBlockRecords = 4096;
+  // Where field `i` starts in a stored record.
+  std::size_t field_offset(int i) const;
+  // Whether any record carries the deleted flag.
+  bool any_deleted();
   void mark_deleted();
   void recall();
 
