@@ -50,6 +50,12 @@ void OutputCollector::add(const char* data, std::size_t size) {
     if (!take_line_(line)) keep({pending_.data() + begin, end + 1 - begin});
   }
   pending_.erase(0, begin);
+  // A line without end is no line of progress: it is kept as output rather
+  // than let fill the memory.
+  if (pending_.size() > kMaxProcessOutput) {
+    keep(pending_);
+    pending_.clear();
+  }
 }
 
 void OutputCollector::finish() {
