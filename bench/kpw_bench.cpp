@@ -1,7 +1,8 @@
 // The PDF of a register list of 370,000 lines (a page every 64 lines): the
 // print tool turning the list file into a PDF, beside the baseline of the
 // same run, writing that list file line by line. The PDF's pages per second
-// are reported as the counter pages_per_s.
+// are reported as the counter pages_per_s, with and without the tool
+// telling each sheet done.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "core/process.h"
 #include "report/list_file.h"
+#include "report/page_progress.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ void BM_WriteListFile(benchmark::State& state) {
   for (auto _ : state) write_list(work_dir());
 }
 
+// state.range(0): 1 when the tool tells each sheet done and the lines are
+// read as they come, as the program has it, 0 without.
 void BM_PdfOfListFile(benchmark::State& state) {
   const fs::path& dir = work_dir();
   write_list(dir);
@@ -65,11 +69,21 @@ void BM_PdfOfListFile(benchmark::State& state) {
   run.args = {"/F\"Courier New\"", "/PDF", "/FILE", "fozlis"};
   run.working_dir = dir;
   run.capture_output = true;
+  long sheets_told = 0;
+  if (state.range(0) != 0) {
+    run.env.emplace_back(report::kPageProgressVariable, "1");
+    run.take_line = [&sheets_told](std::string_view line) {
+      const bool sheet = report::parse_page_progress(line).has_value();
+      sheets_told += sheet;
+      return sheet;
+    };
+  }
   for (auto _ : state) {
     const ProcessResult result = run_process(run);
     if (result.status != ProcessResult::Status::kExited || result.code != 0)
       state.SkipWithError("the print tool failed");
   }
+  if (state.range(0) != 0 && sheets_told == 0) state.SkipWithError("no sheet was told");
   state.counters["pages_per_s"] = benchmark::Counter(
       static_cast<double>(kLines / kPageLines + 1) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
@@ -77,6 +91,12 @@ void BM_PdfOfListFile(benchmark::State& state) {
 
 // Wall-clock time: the print tool's work is done in its own process.
 BENCHMARK(BM_WriteListFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_PdfOfListFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PdfOfListFile)
+    ->ArgName("sheets_told")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 }  // namespace

@@ -32,6 +32,38 @@ std::string ProcessResult::describe() const {
   return {};
 }
 
+void OutputCollector::keep(std::string_view bytes) {
+  output_.append(bytes);
+  if (output_.size() > 2 * kMaxProcessOutput) output_.erase(0, output_.size() - kMaxProcessOutput);
+}
+
+void OutputCollector::add(const char* data, std::size_t size) {
+  if (!take_line_) {
+    keep({data, size});
+    return;
+  }
+  pending_.append(data, size);
+  std::size_t begin = 0;
+  for (std::size_t end; (end = pending_.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    std::string_view line(pending_.data() + begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!take_line_(line)) keep({pending_.data() + begin, end + 1 - begin});
+  }
+  pending_.erase(0, begin);
+  // A line without end is no line of progress: it is kept as output rather
+  // than let fill the memory.
+  if (pending_.size() > kMaxProcessOutput) {
+    keep(pending_);
+    pending_.clear();
+  }
+}
+
+void OutputCollector::finish() {
+  if (!pending_.empty() && !take_line_(pending_)) keep(pending_);
+  pending_.clear();
+  if (output_.size() > kMaxProcessOutput) output_.erase(0, output_.size() - kMaxProcessOutput);
+}
+
 ProcessResult run_process(const ProcessOptions& options) {
   const bool interactive =
       static_cast<bool>(options.hand_over) || static_cast<bool>(options.take_back);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct ProcessOptions {
   // to standard output and error is kept in ProcessResult::output instead of
   // landing on the screen. Ignored while the terminal is handed over.
   bool capture_output = false;
+  // A program that says how far it got (captured output only): each line is
+  // shown to `take_line` as it arrives, without its line end, and a line it
+  // takes (returns true for) is left out of ProcessResult::output, so that
+  // the reason of a failure stays the last line there.
+  std::function<bool(std::string_view line)> take_line;
 };
 
 struct ProcessResult {

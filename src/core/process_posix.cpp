@@ -96,18 +96,18 @@ std::vector<std::string> environment(const ProcessOptions& options) {
   return env;
 }
 
-void read_all(int fd, std::string& out) {
+void read_all(int fd, OutputCollector& out) {
   char buffer[4096];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return;
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;
+      break;
     }
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > 2 * kMaxProcessOutput) out.erase(0, out.size() - kMaxProcessOutput);
+    out.add(buffer, static_cast<std::size_t>(n));
   }
+  out.finish();
 }
 
 ProcessResult not_started(int error) {
@@ -175,9 +175,8 @@ ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture) {
   ProcessResult result;
   if (capture) {
     write_end.reset();  // only the child writes; EOF comes when it ends
-    read_all(read_end.get(), result.output);
-    if (result.output.size() > kMaxProcessOutput)
-      result.output.erase(0, result.output.size() - kMaxProcessOutput);
+    OutputCollector collector(options, result.output);
+    read_all(read_end.get(), collector);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {

@@ -109,13 +109,11 @@ fs::path program_path(const fs::path& program) {
   return fs::path(found);
 }
 
-void read_all(HANDLE pipe, std::string& out) {
+void read_all(HANDLE pipe, OutputCollector& out) {
   char buffer[4096];
   DWORD n = 0;
-  while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
-    out.append(buffer, n);
-    if (out.size() > 2 * kMaxProcessOutput) out.erase(0, out.size() - kMaxProcessOutput);
-  }
+  while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) out.add(buffer, n);
+  out.finish();
 }
 
 ProcessResult not_started(DWORD error) {
@@ -168,9 +166,8 @@ ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture) {
   ProcessResult result;
   if (capture) {
     write_end.reset();  // only the child writes; the pipe ends when it does
-    read_all(read_end.get(), result.output);
-    if (result.output.size() > kMaxProcessOutput)
-      result.output.erase(0, result.output.size() - kMaxProcessOutput);
+    OutputCollector collector(options, result.output);
+    read_all(read_end.get(), collector);
   }
   ::WaitForSingleObject(process.get(), INFINITE);
   DWORD code = 0;

@@ -117,6 +117,14 @@ RouteResult make_pdf(const OutputPrograms& programs, const fs::path& file) {
   options.args = pdf_tool_arguments(name);
   options.working_dir = dir;
   options.capture_output = true;
+  if (programs.on_page) {
+    options.env.emplace_back(kPageProgressVariable, "1");
+    options.take_line = [&programs](std::string_view line) {
+      const std::optional<PageProgress> progress = parse_page_progress(line);
+      if (progress) programs.on_page(*progress);
+      return progress.has_value();
+    };
+  }
   RouteResult result = run_checked(options);
   fs::remove(base, ec);
   if (!result) return result;

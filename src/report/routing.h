@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/process.h"
+#include "report/page_progress.h"
 
 namespace dz::report {
 
@@ -24,6 +25,8 @@ struct OutputPrograms {
   // The terminal goes to the viewer and comes back through these.
   std::function<void()> hand_over;
   std::function<void()> take_back;
+  // Told of each sheet of a PDF done (make_pdf), while the print tool runs.
+  std::function<void(PageProgress)> on_page;
 };
 
 // How a step went. `message` (code page 852) says what failed, for the
@@ -71,7 +74,8 @@ std::array<std::filesystem::path, 3> default_printer_devices();
 // Writes the PDF of `file` beside it (base name + ".pdf"): the file is copied
 // to its extensionless base name, the print tool makes the PDF from that in
 // the file's directory, and the copy is deleted again, whatever happened.
-// A tool that ends well without leaving the PDF counts as a failure.
+// A tool that ends well without leaving the PDF counts as a failure. The
+// tool is asked to tell of its sheets when `programs.on_page` is set.
 RouteResult make_pdf(const OutputPrograms& programs, const std::filesystem::path& file);
 
 // Shows `file` (a list, an XML or a PDF) with the outside viewer, in the

@@ -10,6 +10,7 @@
 #include "core/utf8_path.h"
 #include "report/pager.h"
 #include "session/session_error.h"
+#include "ui/progress.h"
 
 namespace dz::session {
 
@@ -100,9 +101,22 @@ void send_to_port(Session& s, const fs::path& file) {
   }
 }
 
+// A big list takes the print tool seconds: the user sees its sheets go by,
+// and what they type meanwhile is not taken as the answer to what follows.
+report::RouteResult make_pdf_showing_pages(Session& s, report::OutputPrograms programs,
+                                           const fs::path& file) {
+  ui::show_progress(s.kit, "PDF:", 0, 0, "oldal");
+  programs.on_page = [&s](report::PageProgress p) {
+    ui::show_progress(s.kit, "PDF:", p.done, p.total, "oldal");
+  };
+  report::RouteResult made = report::make_pdf(programs, file);
+  ui::end_progress(s.kit);
+  return made;
+}
+
 void send_to_pdf(Session& s, const fs::path& file) {
   const report::OutputPrograms programs = output_programs(s);
-  const report::RouteResult made = report::make_pdf(programs, file);
+  const report::RouteResult made = make_pdf_showing_pages(s, programs, file);
   if (!made) {
     s.kit.ALU(made.message);
     return;

@@ -10,8 +10,10 @@
 
 namespace dz::ui {
 
-// `what`, then "done / total" (just "done" when the total is not known, 0).
-void show_progress(Kit& kit, std::string_view what, long done, long total = 0);
+// `what`, then "done / total" (just "done" when the total is not known, 0),
+// then what is counted, when it is named ("PDF: 3 / 12 oldal").
+void show_progress(Kit& kit, std::string_view what, long done, long total = 0,
+                   std::string_view unit = {});
 
 // Clears the message row and drops what was typed meanwhile.
 void end_progress(Kit& kit);

@@ -253,6 +253,21 @@ TEST_F(ReportTest, PdfWithoutAViewerTellsWhereItIs) {
             (std::vector<std::string>{"/F\"Courier New\"", "/PDF", "/FILE", "\"adoels\""}));
 }
 
+TEST_F(ReportTest, PdfShowsItsSheetsGoingByAndClearsTheRowAfter) {
+  StandInBehaviour how;
+  how.pages = 2;
+  StandIn tool(dir_.path(), "kpw", how);
+  const std::string name = write_list("fozlis", "Lista");
+  type({key::kEnter});  // the message where it is
+  KINYOM(s, name, Destination::kPdf);
+  const std::vector<std::string> expected = {cp("PDF: 0 oldal"), cp("PDF: 0 / 2 oldal"),
+                                             cp("PDF: 1 / 2 oldal"), cp("PDF: 2 / 2 oldal"),
+                                             cp("Elkészült: ") + year("fozlis.pdf").string()};
+  EXPECT_EQ(term_.messages, expected);
+  EXPECT_TRUE(all_keys_read());
+  EXPECT_EQ(trim(console_.screen().text(24, 0, 80)), "");
+}
+
 TEST_F(ReportTest, PortCopiesToTheDeviceAndAFailureGoesToThePrinterError) {
   const std::string name = write_list("fozlis", "Lista");
   const fs::path device = dir_ / "lp1";

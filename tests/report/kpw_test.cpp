@@ -295,6 +295,43 @@ TEST_F(KpwTest, SheetsFollowFormFeedsAndPageLength) {
   }
 }
 
+// The program shows how far a long PDF got from these lines; they come one
+// per sheet, the last when the PDF is whole, and only when asked for.
+TEST_F(KpwTest, TellsEachSheetDoneWhenAsked) {
+  std::string long_page;
+  for (int i = 0; i < 100; ++i) long_page += "sor\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    Env env;
+    std::string err;
+  } cases[] = {
+      {"one sheet", "a\r\n\x0C", {{"DUREZEZI_PAGES", "1"}}, "page 0 of 1\npage 1 of 1\n"},
+      {"a long page over two sheets and a form feed",
+       long_page + "\x0C" + "b",
+       {{"DUREZEZI_PAGES", "1"}},
+       "page 0 of 3\npage 1 of 3\npage 2 of 3\npage 3 of 3\n"},
+      {"not asked",
+       "a\x0C"
+       "b",
+       {},
+       ""},
+      {"asked with an empty value",
+       "a\x0C"
+       "b",
+       {{"DUREZEZI_PAGES", ""}},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_raw("lista", c.bytes);
+    const Result r = run_program({kpw_, "/PDF", "/FILE", "lista"}, dir_, c.env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST_F(KpwTest, PrintsThroughTheConfiguredPrintCommand) {
   write_sample(dir_);
   // The stand-in keeps its arguments and a copy of the PDF it was given.

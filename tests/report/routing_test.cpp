@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "core/process.h"
 #include "core/text.h"
 #include "report/page_heading.h"
+#include "report/page_progress.h"
 #include "report/print_queue.h"
 #include "support/file_bytes.h"
 #include "support/stand_in_programs.h"
@@ -104,6 +106,58 @@ TEST(Process, HandsTheTerminalOverAndTakesItBackEvenWhenTheStartFails) {
   }
 }
 
+TEST(Process, OffersEachLineAsItArrivesAndKeepsTheOnesNotTaken) {
+  TempDir dir;
+  // The program goes on only once its first line has been seen, which a
+  // runner that read the output at the end would never let happen.
+  const std::string script =
+      "printf 'page 1 of 2\\r\\n'; i=0;"
+      "while [ ! -f seen ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done;"
+      "[ -f seen ] || exit 7;"
+      "echo 'kpw: nem jo' >&2; printf 'page 2 of 2\\nutolso'";
+  ProcessOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c", script};
+  options.working_dir = dir.path();
+  options.capture_output = true;
+  std::vector<std::string> lines;
+  options.take_line = [&](std::string_view line) {
+    lines.emplace_back(line);
+    write_bytes(dir / "seen", "");
+    return line.rfind("page ", 0) == 0;
+  };
+  const ProcessResult result = run_process(options);
+  ASSERT_TRUE(result.ok()) << result.describe();
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"page 1 of 2", "kpw: nem jo", "page 2 of 2", "utolso"}));
+  EXPECT_EQ(result.output, "kpw: nem jo\nutolso");
+}
+
+TEST(Routing, PageProgressLinesAreReadBackExactly) {
+  struct Case {
+    std::string line;
+    std::optional<PageProgress> progress;
+  };
+  const std::vector<Case> cases = {
+      {page_progress_line({0, 12}), PageProgress{0, 12}},
+      {page_progress_line({12, 12}), PageProgress{12, 12}},
+      {"page 3 of 1", std::nullopt},  // more done than there are
+      {"page -1 of 2", std::nullopt},
+      {"page 1 of 2 x", std::nullopt},
+      {"page 1 of ", std::nullopt},
+      {"kpw: page 1 of 2", std::nullopt},
+      {"kpw: cannot read fozlis", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PageProgress> got = parse_page_progress(c.line);
+    ASSERT_EQ(got.has_value(), c.progress.has_value()) << c.line;
+    if (got) {
+      EXPECT_EQ(got->done, c.progress->done) << c.line;
+      EXPECT_EQ(got->total, c.progress->total) << c.line;
+    }
+  }
+}
+
 // --- routing -----------------------------------------------------------------------
 
 TEST(Routing, PdfArgumentsFollowTheListKind) {
@@ -166,6 +220,34 @@ TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_EQ(r.message, utf8_to_cp852(c.message)) << c.name;
     EXPECT_FALSE(fs::exists(dir / "fozlis")) << c.name;
+  }
+}
+
+TEST(Routing, PdfSheetsAreToldWhileTheToolRunsAndLeaveItsMessageAlone) {
+  TempDir dir;
+  write_bytes(dir / "fozlis.prn", kListBytes);
+  struct Case {
+    const char* name;
+    StandInBehaviour how;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"done", {0, "", true, 2}, ""},
+      {"fails after its sheets",
+       {1, "kpw: cannot write fozlis.pdf", false, 2},
+       "Hiba: kpw kilépési kód 1: kpw: cannot write fozlis.pdf"},
+  };
+  for (const Case& c : cases) {
+    TempDir root;
+    StandIn tool(root.path(), "kpw", c.how);
+    std::vector<std::pair<long, long>> told;
+    OutputPrograms programs;
+    programs.print_tool = tool.program();
+    programs.on_page = [&](PageProgress p) { told.emplace_back(p.done, p.total); };
+    const RouteResult r = make_pdf(programs, dir / "fozlis.prn");
+    EXPECT_EQ(r.ok, c.message.empty()) << c.name;
+    EXPECT_EQ(r.message, utf8_to_cp852(c.message)) << c.name;
+    EXPECT_EQ(told, (std::vector<std::pair<long, long>>{{0, 2}, {1, 2}, {2, 2}})) << c.name;
   }
 }
 

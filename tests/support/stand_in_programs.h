@@ -22,6 +22,9 @@ struct StandInBehaviour {
   int exit_code = 0;
   std::string message;     // written to standard error
   bool writes_pdf = true;  // in PDF mode (/PDF among the arguments)
+  // Sheets told done on standard error when asked for, as the print tool
+  // tells them ("page 0 of 2", "page 1 of 2", ...).
+  int pages = 0;
 };
 
 class StandIn {
@@ -36,6 +39,10 @@ class StandIn {
         "'\n"
         "pdf=no; last=\n"
         "for a in \"$@\"; do [ \"$a\" = /PDF ] && pdf=yes; last=$a; done\n";
+    if (how.pages > 0)
+      script += "if [ -n \"${DUREZEZI_PAGES-}\" ]; then i=0; while [ $i -le " +
+                std::to_string(how.pages) + " ]; do echo \"page $i of " +
+                std::to_string(how.pages) + "\" >&2; i=$((i+1)); done; fi\n";
     if (how.writes_pdf)
       script +=
           "if [ $pdf = yes ]; then base=${last#\\\"}; base=${base%\\\"}; "

@@ -7,6 +7,9 @@
 //   kpw /F"font" /PDF [/CPI12] /FILE "base"
 //       writes base.pdf from the list file "base" before it returns.
 //
+// With DUREZEZI_PAGES set, each sheet of the PDF done is told on standard
+// error ("page 3 of 12"), so that the program can show how far it got.
+//
 // The program starts kpw with a Windows-style command line, so the switch
 // values may come split at blanks and with their quotes still on.
 #include <fcntl.h>
@@ -26,6 +29,7 @@
 #include "core/unique_directory.h"
 #include "layout.h"
 #include "pdf.h"
+#include "report/page_progress.h"
 
 namespace fs = std::filesystem;
 
@@ -264,6 +268,15 @@ class TempDir {
   fs::path path_;
 };
 
+// Tells the sheets done when the one who started us asked for it.
+SheetReport sheet_report() {
+  const char* asked = std::getenv(report::kPageProgressVariable);
+  if (asked == nullptr || *asked == '\0') return {};
+  return [](int done, int total) {
+    std::cerr << report::page_progress_line({done, total}) << '\n' << std::flush;
+  };
+}
+
 int run(const std::vector<std::string>& args) {
   const Options options = parse(args);
   if (options.help) {
@@ -274,7 +287,7 @@ int run(const std::vector<std::string>& args) {
   const Document doc = lay_out(read_file(file), options.cpi);
   const std::string title = file.filename().string();
   if (options.pdf) {
-    write_pdf(doc, options.font, title, fs::path(options.file + ".pdf"));
+    write_pdf(doc, options.font, title, fs::path(options.file + ".pdf"), sheet_report());
     return 0;
   }
   std::string command = "lp";
@@ -285,7 +298,7 @@ int run(const std::vector<std::string>& args) {
   }
   TempDir temp;
   const fs::path pdf = temp.path() / (file.stem().string() + ".pdf");
-  write_pdf(doc, options.font, title, pdf);
+  write_pdf(doc, options.font, title, pdf, sheet_report());
   run_print_command(command, doc.duplex, pdf);
   return kDone;
 }

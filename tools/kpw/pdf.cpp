@@ -282,8 +282,11 @@ cairo_status_t write_to_sink(void* closure, const unsigned char* data, unsigned 
 
 // Draws every sheet; returns cairo's verdict.
 cairo_status_t render(const Document& doc, const std::string& font, const std::string& title,
-                      Sink& sink) {
+                      Sink& sink, const SheetReport& on_sheet) {
   const std::vector<Sheet> sheets = sheets_of(doc);
+  const int total = static_cast<int>(sheets.size());
+  int done = 0;
+  if (on_sheet) on_sheet(done, total);
   const bool first_landscape = !sheets.empty() && sheets.front().landscape;
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
       write_to_sink, &sink, first_landscape ? kA4Height : kA4Width,
@@ -308,6 +311,7 @@ cairo_status_t render(const Document& doc, const std::string& font, const std::s
         typesetter.draw(cr, *run, (run->row - sheet.first_row) * kLineHeight + kBaseline);
       cairo_restore(cr);
       cairo_show_page(cr);
+      if (on_sheet) on_sheet(++done, total);
     }
   }
   cairo_status_t status = cairo_status(cr);
@@ -321,7 +325,7 @@ cairo_status_t render(const Document& doc, const std::string& font, const std::s
 }  // namespace
 
 void write_pdf(const Document& doc, const std::string& font, const std::string& title,
-               const std::filesystem::path& out) {
+               const std::filesystem::path& out, const SheetReport& on_sheet) {
   // Written beside the target and renamed into place, so a viewer or the
   // next run never finds half a PDF.
   const std::filesystem::path dir = out.has_parent_path() ? out.parent_path() : ".";
@@ -340,7 +344,7 @@ void write_pdf(const Document& doc, const std::string& font, const std::string& 
     unlink(temp.c_str());
     throw PdfError("cannot write " + out.string() + ": " + std::strerror(error));
   }
-  const cairo_status_t status = render(doc, font, title, sink);
+  const cairo_status_t status = render(doc, font, title, sink, on_sheet);
   if (sink.error == 0 && (std::fflush(sink.file) != 0 || std::ferror(sink.file) != 0))
     sink.error = errno;
   if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno;
