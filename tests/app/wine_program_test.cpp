@@ -15,6 +15,7 @@
 #include "core/cp852.h"
 #include "setup/setup.h"
 #include "setup/workstations.h"
+#include "support/customer_in_tmux.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 #include "support/tree_snapshot.h"
@@ -76,41 +77,7 @@ TEST_F(WineProgram, ReachesTheMainMenuAndACustomerAddedIsFoundAgain) {
   ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();
   EXPECT_NE(t.screen().find("Durezezi 2024"), std::string::npos) << t.screen();
 
-  // Törzsadatok, Bérfőzető, Felvitel.
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Főzés adatok")) << t.screen();
-  t.keys("Left");
-  ASSERT_TRUE(t.wait_for("Bérfőzető")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Felvitel")) << t.screen();
-  t.keys("Up Enter");  // the drop-down starts on its second item
-  ASSERT_TRUE(t.wait_for(" Felvitel ")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Adat bevitele")) << t.screen();
-  t.keys("-l 7001");
-  t.keys("Enter Enter");
-  t.keys("-l 'Zöld Zsófia'");
-  t.keys("Enter");
-  t.keys("-l 8123456786");
-  t.keys("PageDown");
-  ASSERT_TRUE(t.wait_for("Jó:")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Felvitel   Vissza a menühöz")) << t.screen();
-  t.keys("Right Enter");
-
-  // Keresés, módositás: the name's first letters in lower case.
-  ASSERT_TRUE(t.wait_for("Keresés, módositás")) << t.screen();
-  t.keys("Down Enter");
-  ASSERT_TRUE(t.wait_for("Keresés   Vissza a menühöz")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Keresendö adatok")) << t.screen();
-  t.keys("Enter Enter");
-  t.keys("-l zöl");
-  t.keys("PageDown");
-  ASSERT_TRUE(t.wait_for("Következö")) << t.screen();
-  const std::string found = t.screen();
-  EXPECT_NE(found.find("Zöld Zsófia"), std::string::npos) << found;
-  EXPECT_NE(found.find("7001"), std::string::npos) << found;
+  ASSERT_NO_FATAL_FAILURE(dz::testing::add_and_find_customer(t));
 }
 
 // The second process is refused when it opens the year's tables, after its
