@@ -12,7 +12,7 @@
 
 #include <thread>
 
-#include "core/cp852.h"
+#include "core/text.h"
 #include "setup/setup.h"
 #include "setup/workstations.h"
 #include "support/customer_in_tmux.h"
