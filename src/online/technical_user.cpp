@@ -57,7 +57,8 @@ std::optional<TechnicalUserSecrets> read_secrets(const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::system_error(errno, std::generic_category(), "cannot read " + path_utf8(file));
+  if (!in)
+    throw std::system_error(errno, std::generic_category(), "cannot read " + path_utf8(file));
   TechnicalUserSecrets secrets;
   for (std::string line; std::getline(in, line);) {
     const std::size_t eq = line.find('=');

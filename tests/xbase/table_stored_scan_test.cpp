@@ -81,9 +81,8 @@ TEST_F(StoredScanTest, SeesTheBufferAndFieldsButLeavesThePointer) {
   const std::size_t note = t->field_offset(t->field_index("NOTE"));
   t->go_to(9);
   t->set_memo(t->field_index("NOTE"), "kept");
-  EXPECT_EQ(t->find_stored([note](std::string_view record) {
-    return !trim(record.substr(note, 10)).empty();
-  }),
+  EXPECT_EQ(t->find_stored(
+                [note](std::string_view record) { return !trim(record.substr(note, 10)).empty(); }),
             9u);
   EXPECT_EQ(t->recno(), 9u);
   EXPECT_EQ(std::get<std::string>(t->get("NAME")), "r9  ");
