@@ -15,6 +15,8 @@
 // more was paid than is due. The mash kind MEGGY has no job at all.
 #pragma once
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,9 +43,14 @@ inline void add_record(session::Session& s, std::string_view table, const TextRo
       case xbase::FieldType::kNumeric:
         row.emplace_back(name, xbase::Value(*Decimal::parse(text)));
         break;
-      case xbase::FieldType::kDate:
-        row.emplace_back(name, xbase::Value(*Date::parse(text)));
+      case xbase::FieldType::kDate: {
+        // An empty text is the empty date; anything else must read as one.
+        const std::optional<Date> date =
+            text.empty() ? std::optional<Date>(Date()) : Date::parse(text);
+        if (!date) throw std::logic_error("not a date for " + name + ": " + std::string(text));
+        row.emplace_back(name, xbase::Value(*date));
         break;
+      }
       default:
         row.emplace_back(name, xbase::Value(std::string(text)));
         break;
