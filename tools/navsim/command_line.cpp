@@ -27,11 +27,11 @@ Prefixes prefixes_of(std::string_view name) {
 }
 
 // "tokenExchange:401:INVALID_SECURITY_USER", "all:500", "manageInvoice:502:html".
-void add_fault(Script& script, std::string_view spec) {
-  const std::size_t first = spec.find(':');
+void add_fault(Script& script, std::string_view text) {
+  const std::size_t first = text.find(':');
   if (first == std::string_view::npos) throw std::invalid_argument("--fail");
-  const std::string_view operation = spec.substr(0, first);
-  std::string_view rest = spec.substr(first + 1);
+  const std::string_view operation = text.substr(0, first);
+  std::string_view rest = text.substr(first + 1);
   const std::size_t second = rest.find(':');
   const std::string_view status = rest.substr(0, second);
   const std::string_view detail =
