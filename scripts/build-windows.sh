@@ -52,12 +52,12 @@ build_googletest() {
   cmake --install "$third/googletest" >/dev/null
 }
 
-# libxml2 from the source of Debian's own package, for the same release as
-# the machine's: a deb-src entry for the registry the machine already uses
-# is added for the download and taken away again. Static and minimal: the
-# program reads and checks UTF-8 XML against schemas, nothing more.
-build_libxml2() {
-  [ -f "$prefix/lib/libxml2.a" ] && return 0
+# The source of Debian's own package PACKAGE, for the same release as the
+# machine's, unpacked (Debian's patches applied) into DIR/tree: a deb-src
+# entry for the registry the machine already uses is added for the download
+# and taken away again.
+debian_source() {
+  local package=$1 source=$2
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   local entry=/etc/apt/sources.list.d/durezezi-deb-src.sources
@@ -67,13 +67,20 @@ build_libxml2() {
     entry=/etc/apt/sources.list.d/durezezi-deb-src.list
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$entry" >/dev/null
   fi
-  local source=$PWD/$third/libxml2-source
   rm -rf "$source" && mkdir -p "$source"
   $sudo apt-get update -qq
-  (cd "$source" && apt-get source -qq --download-only libxml2 >/dev/null)
+  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null)
   $sudo rm -f "$entry"
   $sudo apt-get update -qq
   (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+}
+
+# libxml2 from Debian's source. Static and minimal: the program reads and
+# checks UTF-8 XML against schemas, nothing more.
+build_libxml2() {
+  [ -f "$prefix/lib/libxml2.a" ] && return 0
+  local source=$PWD/$third/libxml2-source
+  debian_source libxml2 "$source"
   # The unpacked sources are older than their autotools inputs' stamps:
   # without this make would ask for automake.
   (cd "$source/tree" && touch aclocal.m4 configure Makefile.in ./*/Makefile.in config.h.in)
@@ -89,7 +96,18 @@ build_libxml2() {
   rm -rf "$source"
 }
 
-# The program itself: its libraries, the program and dbtool, and the tests
+# cpp-httplib for the simulator, whole in its header as its own source has
+# it (Debian's package splits it into a library of this machine's).
+build_httplib() {
+  [ -f "$prefix/include/httplib.h" ] && return 0
+  local source=$PWD/$third/httplib-source
+  debian_source cpp-httplib "$source"
+  mkdir -p "$prefix/include"
+  cp "$source/tree/httplib.h" "$prefix/include/"
+  rm -rf "$source"
+}
+
+# The program itself: its libraries, the program, dbtool and the simulator, and the tests
 # that run under Wine.
 build_program() {
   local launcher=()
@@ -101,8 +119,8 @@ build_program() {
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
     -DDUREZEZI_BENCH=OFF \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
-    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool" \
-    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui" >/dev/null
+    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;navsim" \
+    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;online" >/dev/null
   cmake --build "$out" -j "$jobs"
 }
 
@@ -110,5 +128,6 @@ total=$SECONDS
 stage toolchain install_toolchain
 stage googletest build_googletest
 stage libxml2 build_libxml2
+stage httplib build_httplib
 stage program build_program
 echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"

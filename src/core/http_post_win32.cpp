@@ -86,6 +86,11 @@ HttpAnswer http_post(const HttpPost& request) {
     answer.error = last_error("no request");
     return answer;
   }
+  // The wait for the answer's headers has a limit of its own (90 s unless
+  // set), apart from the session's.
+  DWORD answer_limit = milliseconds(request.timeout_seconds);
+  ::WinHttpSetOption(call.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &answer_limit,
+                     sizeof answer_limit);
   std::wstring headers;
   for (const std::string& h : request.headers) headers += wide_of_utf8(h) + L"\r\n";
   const auto size = static_cast<DWORD>(request.body.size());

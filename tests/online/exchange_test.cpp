@@ -158,23 +158,33 @@ TEST(Exchange, TheSimulatorKeepsTheServicesBusinessRules) {
   }
 }
 
-TEST(Exchange, UnreachableUntrustedOrUnsendableIsHiba) {
+void expect_not_reached(const Service& service) {
+  const SubmissionReplies replies = submit_invoice(service, sample_invoice(), "CREATE");
+  EXPECT_TRUE(ServiceAnswer(replies.token).not_reached()) << replies.token.text;
+  EXPECT_EQ(replies.token.text.find(service.user.login), std::string::npos);
+  EXPECT_EQ(replies.token_request_timestamp.size(), 24u);
+  EXPECT_TRUE(replies.invoice.text.empty());
+}
+
+TEST(Exchange, UnreachableOrUnsendableIsHiba) {
   dz::testing::SimulatedService sim;
-  Service untrusted = sim.service();
-  untrusted.endpoint.ca_file.clear();  // the system's certificates do not know it
-  Service plain = sim.service();
-  plain.endpoint.base_url = "http" + plain.endpoint.base_url.substr(5);  // plain HTTP refused
   Service closed = sim.service();
   closed.endpoint.base_url = "https://127.0.0.1:1/invoiceService/v3";
   Service unsendable = sim.service();  // fails the schema check, so it is never sent
   unsendable.user.login = "bad login!";
-  for (const Service& service : {untrusted, plain, closed, unsendable}) {
-    const SubmissionReplies replies = submit_invoice(service, sample_invoice(), "CREATE");
-    EXPECT_TRUE(ServiceAnswer(replies.token).not_reached()) << replies.token.text;
-    EXPECT_EQ(replies.token.text.find(service.user.login), std::string::npos);
-    EXPECT_EQ(replies.token_request_timestamp.size(), 24u);
-    EXPECT_TRUE(replies.invoice.text.empty());
-  }
+  for (const Service& service : {closed, unsendable}) expect_not_reached(service);
+}
+
+TEST(Exchange, AnUntrustedOrPlainServiceIsHiba) {
+  dz::testing::SimulatedService sim;
+  if (!sim.tls())
+    GTEST_SKIP() << "not meaningful here: this build's simulator has no TLS, and under Wine "
+                    "Windows' certificate check accepts what Windows refuses";
+  Service untrusted = sim.service();
+  untrusted.endpoint.ca_file.clear();  // the system's certificates do not know it
+  Service plain = sim.service();
+  plain.endpoint.base_url = "http" + plain.endpoint.base_url.substr(5);  // plain HTTP refused
+  for (const Service& service : {untrusted, plain}) expect_not_reached(service);
 }
 
 // An answer slower than the settings allow is no answer: nothing is sent

@@ -1,16 +1,12 @@
 // The simulator of the online invoice service on a free local port for one
 // test, over HTTPS with a certificate made for it (and trusted through the
-// endpoint's CA file only), or over plain HTTP where a test says so.
+// endpoint's CA file only), or over plain HTTP where a test says so or the
+// build's simulator has no TLS (the Windows build's).
 #pragma once
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
-#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -21,37 +17,9 @@
 #include "session/session.h"
 #include "simulator.h"
 #include "support/temp_dir.h"
+#include "test_certificate.h"
 
 namespace dz::testing {
-
-// A self-signed certificate for 127.0.0.1 and its key, written as PEM.
-inline void make_certificate(const std::filesystem::path& cert, const std::filesystem::path& key) {
-  EVP_PKEY* pkey = EVP_RSA_gen(2048);
-  X509* x = X509_new();
-  ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
-  X509_gmtime_adj(X509_getm_notBefore(x), 0);
-  X509_gmtime_adj(X509_getm_notAfter(x), 3600);
-  X509_set_pubkey(x, pkey);
-  X509_NAME* name = X509_get_subject_name(x);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-  X509_set_issuer_name(x, name);
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, x, x, nullptr, nullptr, 0);
-  X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
-  X509_add_ext(x, san, -1);
-  X509_EXTENSION_free(san);
-  X509_sign(x, pkey, EVP_sha256());
-  FILE* f = std::fopen(cert.c_str(), "w");
-  PEM_write_X509(f, x);
-  std::fclose(f);
-  f = std::fopen(key.c_str(), "w");
-  PEM_write_PrivateKey(f, pkey, nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(f);
-  X509_free(x);
-  EVP_PKEY_free(pkey);
-}
 
 // The published invoice data sample `file` as the taxpayer `tax_number`
 // (eight digits) reports it: the supplier is the taxpayer.
@@ -77,18 +45,21 @@ inline std::string sample_invoice(std::string_view tax_number, std::string_view 
 
 class SimulatedService {
  public:
+  // Over HTTPS where the build's simulator speaks TLS and `tls` asks for it.
   explicit SimulatedService(bool tls = true, navsim::User user = {})
       : user_(std::move(user)), simulator_(user_, online::testing::shared_schemas()) {
-    if (tls) make_certificate(dir_ / "cert.pem", dir_ / "key.pem");
-    server_ = std::make_unique<navsim::Server>(simulator_, 0, tls ? dir_ / "cert.pem" : "",
-                                               tls ? dir_ / "key.pem" : "");
+    const std::optional<CertificateFiles> cert = tls ? test_certificate(dir_.path()) : std::nullopt;
+    server_ = std::make_unique<navsim::Server>(simulator_, 0, cert ? cert->certificate : "",
+                                               cert ? cert->key : "");
     thread_ = std::thread([this] { server_->run(); });
     server_->wait_until_running();
     endpoint_.base_url = server_->base_url();
-    endpoint_.ca_file = tls ? dir_ / "cert.pem" : std::filesystem::path();
-    endpoint_.plain_to_this_machine = !tls;
+    endpoint_.ca_file = cert ? cert->certificate : std::filesystem::path();
+    endpoint_.plain_to_this_machine = !cert;
     endpoint_.timeout_seconds = 5;
   }
+  // Whether it answers over HTTPS.
+  bool tls() const { return !endpoint_.plain_to_this_machine; }
   ~SimulatedService() {
     server_->stop();
     thread_.join();

@@ -1,6 +1,6 @@
 #include "server.h"
 
-#include <httplib.h>
+#include "http_server.h"
 
 #include <stdexcept>
 #include <thread>
@@ -14,13 +14,7 @@ struct Server::Impl {
 Server::Server(Simulator& simulator, int port, const std::filesystem::path& certificate,
                const std::filesystem::path& key)
     : impl_(std::make_unique<Impl>()), tls_(!certificate.empty()) {
-  if (tls_) {
-    auto https = std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
-    if (!https->is_valid()) throw std::runtime_error("the certificate or its key cannot be read");
-    impl_->http = std::move(https);
-  } else {
-    impl_->http = std::make_unique<httplib::Server>();
-  }
+  impl_->http = make_http_server(certificate, key);
   httplib::Server& http = *impl_->http;
   http.Post(".*", [&simulator](const httplib::Request& request, httplib::Response& response) {
     std::this_thread::sleep_for(simulator.delay());

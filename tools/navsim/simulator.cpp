@@ -4,8 +4,8 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 #include "core/cp852.h"
@@ -82,14 +82,14 @@ std::string utc_digits(std::string_view stamp) {
 // The request's time within a day of ours.
 bool timely(std::string_view stamp) {
   if (stamp.size() < 19) return false;
-  std::tm t{};
-  t.tm_year = std::atoi(std::string(stamp.substr(0, 4)).c_str()) - 1900;
-  t.tm_mon = std::atoi(std::string(stamp.substr(5, 2)).c_str()) - 1;
-  t.tm_mday = std::atoi(std::string(stamp.substr(8, 2)).c_str());
-  t.tm_hour = std::atoi(std::string(stamp.substr(11, 2)).c_str());
-  t.tm_min = std::atoi(std::string(stamp.substr(14, 2)).c_str());
-  t.tm_sec = std::atoi(std::string(stamp.substr(17, 2)).c_str());
-  const auto then = std::chrono::system_clock::from_time_t(timegm(&t));
+  const auto number = [stamp](std::size_t at, std::size_t size) {
+    return std::atoi(std::string(stamp.substr(at, size)).c_str());
+  };
+  using namespace std::chrono;
+  const sys_seconds then =
+      sys_days(year(number(0, 4)) / month(static_cast<unsigned>(number(5, 2))) /
+               day(static_cast<unsigned>(number(8, 2)))) +
+      hours(number(11, 2)) + minutes(number(14, 2)) + seconds(number(17, 2));
   const auto gap = std::chrono::system_clock::now() - then;
   return gap < 24h && gap > -24h;
 }
