@@ -46,8 +46,8 @@ done
 # this machine's set-up makes, and the Windows dbtool on tables that a Linux
 # program holds.
 if [ -d build ]; then
-  cmake --build build --target test_term test_tools test_app
-  for test in test_term test_tools test_app; do
+  cmake --build build --target test_term test_tools test_app test_online
+  for test in test_term test_tools test_app test_online; do
     start=$SECONDS
     if DUREZEZI_WINDOWS_BIN=$bin "build/bin/$test" --gtest_filter='Wine*' --gtest_brief=1; then
       echo "== $test under Wine: passed in $((SECONDS - start)) s"

@@ -178,8 +178,8 @@ TEST(Exchange, UnreachableOrUnsendableIsHiba) {
 TEST(Exchange, AnUntrustedOrPlainServiceIsHiba) {
   dz::testing::SimulatedService sim;
   if (!sim.tls())
-    GTEST_SKIP() << "not meaningful here: this build's simulator has no TLS, and under Wine "
-                    "Windows' certificate check accepts what Windows refuses";
+    GTEST_SKIP() << "not meaningful here: this build's simulator has no TLS (the Linux build's "
+                    "Wine test sends from the Windows program over HTTPS)";
   Service untrusted = sim.service();
   untrusted.endpoint.ca_file.clear();  // the system's certificates do not know it
   Service plain = sim.service();

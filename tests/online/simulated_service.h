@@ -66,6 +66,7 @@ class SimulatedService {
   }
 
   navsim::Simulator& simulator() { return simulator_; }
+  int port() const { return server_->port(); }
   const navsim::User& user() const { return user_; }
   const online::Endpoint& endpoint() const { return endpoint_; }
   const std::filesystem::path& dir() const { return dir_.path(); }

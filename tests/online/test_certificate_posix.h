@@ -19,6 +19,7 @@ inline std::optional<CertificateFiles> test_certificate(const std::filesystem::p
   const CertificateFiles files{dir / "cert.pem", dir / "key.pem"};
   EVP_PKEY* pkey = EVP_RSA_gen(2048);
   X509* x = X509_new();
+  X509_set_version(x, X509_VERSION_3);  // its extensions need it (GnuTLS refuses them otherwise)
   ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
   X509_gmtime_adj(X509_getm_notBefore(x), 0);
   X509_gmtime_adj(X509_getm_notAfter(x), 3600);
