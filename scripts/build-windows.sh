@@ -52,12 +52,11 @@ build_googletest() {
   cmake --install "$third/googletest" >/dev/null
 }
 
-# libxml2 from the source of Debian's own package, for the same release as
-# the machine's: a deb-src entry for the registry the machine already uses
-# is added for the download and taken away again. Static and minimal: the
-# program reads and checks UTF-8 XML against schemas, nothing more.
-build_libxml2() {
-  [ -f "$prefix/lib/libxml2.a" ] && return 0
+# Unpacks the source of Debian's own package $1, for the same release as
+# the machine's, into the folder $2/tree: a deb-src entry for the registry
+# the machine already uses is added for the download and taken away again.
+debian_source() {
+  local package=$1 source=$2
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   local entry=/etc/apt/sources.list.d/durezezi-deb-src.sources
@@ -67,13 +66,20 @@ build_libxml2() {
     entry=/etc/apt/sources.list.d/durezezi-deb-src.list
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$entry" >/dev/null
   fi
-  local source=$PWD/$third/libxml2-source
   rm -rf "$source" && mkdir -p "$source"
   $sudo apt-get update -qq
-  (cd "$source" && apt-get source -qq --download-only libxml2 >/dev/null)
+  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null)
   $sudo rm -f "$entry"
   $sudo apt-get update -qq
   (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+}
+
+# libxml2, static and minimal: the program reads and checks UTF-8 XML
+# against schemas, nothing more.
+build_libxml2() {
+  [ -f "$prefix/lib/libxml2.a" ] && return 0
+  local source=$PWD/$third/libxml2-source
+  debian_source libxml2 "$source"
   # The unpacked sources are older than their autotools inputs' stamps:
   # without this make would ask for automake.
   (cd "$source/tree" && touch aclocal.m4 configure Makefile.in ./*/Makefile.in config.h.in)
