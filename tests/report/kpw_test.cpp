@@ -93,6 +93,7 @@ class KpwTest : public ::testing::Test {
   std::string text_of(const std::string& pdf) {
     const Result r = run_program({"pdftotext", "-layout", pdf, "-"}, dir_);
     EXPECT_EQ(r.status, 0) << "pdftotext (poppler-utils) is needed: " << r.err;
+    EXPECT_EQ(r.err, "") << "the PDF reads back only with warnings";
     return r.out;
   }
 

@@ -284,7 +284,8 @@ int run(const std::vector<std::string>& args) {
     return kDone;
   }
   const fs::path file = locate(options.file);
-  const Document doc = lay_out(read_file(file), options.cpi);
+  const std::string list = read_file(file);
+  const Document doc = lay_out(list, options.cpi);
   const std::string title = file.filename().string();
   if (options.pdf) {
     write_pdf(doc, options.font, title, fs::path(options.file + ".pdf"), sheet_report());

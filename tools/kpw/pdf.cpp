@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "core/new_file.h"
-#include "core/text.h"
 #include "core/utf8_path.h"
-#include "core/utf8_sequence.h"
 #include "font_file.h"
+#include "page_text.h"
 
 namespace dz::kpw {
 namespace {
@@ -94,85 +93,6 @@ struct PdfDoc {
   PdfDoc& operator=(const PdfDoc&) = delete;
 };
 
-// The lists' own characters, code page 852 from the blank up, in UTF-8.
-std::vector<std::string> list_characters() {
-  std::vector<std::string> characters;
-  for (int byte = 0x20; byte <= 0xFF; ++byte)
-    characters.push_back(cp852_to_utf8(std::string(1, static_cast<char>(byte))));
-  return characters;
-}
-
-HPDF_UNICODE code_point(std::string_view utf8) {
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xE0 ? 2 : 1;
-  HPDF_UNICODE c = lead & (extra == 2 ? 0x0F : 0x1F);
-  for (int i = 1; i <= extra; ++i) c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-  return c;
-}
-
-class Typesetter {
- public:
-  Typesetter(HPDF_Doc pdf, const std::filesystem::path& font_file) {
-    HPDF_UseUTFEncodings(pdf);
-    const char* name = HPDF_LoadTTFontFromFile(pdf, path_utf8(font_file).c_str(), HPDF_TRUE);
-    if (name == nullptr) return;
-    font_ = HPDF_GetFont(pdf, name, "UTF-8");
-    if (font_ == nullptr) return;
-    const HPDF_INT digit = HPDF_Font_GetUnicodeWidth(font_, '0');
-    em_advance_ = digit > 200 && digit < 1500 ? digit / 1000.0 : 0.6;
-    // Asking for a width puts the character's glyph in the embedded font,
-    // so every character a list can hold is there once; a font whose
-    // characters all fill the same cell takes a whole run in one go.
-    monospaced_ = true;
-    for (const std::string& c : list_characters())
-      monospaced_ = HPDF_Font_GetUnicodeWidth(font_, code_point(c)) == digit && monospaced_;
-  }
-
-  bool loaded() const { return font_ != nullptr; }
-  // A page starts without a font.
-  void reset_page() { size_ = 0; }
-
-  // Draws `run` from `left` with its baseline at `top` (points up from the
-  // bottom of the page), shrunk by `scale`, inside BT/ET.
-  void draw(HPDF_Page page, const Run& run, double left, double top, double scale) {
-    const double size = run.pitch / em_advance_;
-    if (size != size_) {
-      HPDF_Page_SetFontAndSize(page, font_, static_cast<HPDF_REAL>(size));
-      size_ = size;
-    }
-    const double wide = run.double_width ? 2 : 1;
-    if (monospaced_) {
-      HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(scale * wide), 0, 0,
-                              static_cast<HPDF_REAL>(scale), static_cast<HPDF_REAL>(left),
-                              static_cast<HPDF_REAL>(top));
-      HPDF_Page_ShowText(page, run.text.c_str());
-      return;
-    }
-    // Each character stands in the middle of its own cell so that columns
-    // line up whatever the font's own advances.
-    std::string character;
-    int column = 0;
-    for (std::size_t at = 0; at < run.text.size(); ++column) {
-      const std::size_t length = utf8_char_length(run.text.data() + at, run.text.size() - at);
-      character.assign(run.text, at, length);
-      at += length;
-      const double advance = HPDF_Font_GetUnicodeWidth(font_, code_point(character)) * size / 1000;
-      const double x = column * run.pitch + (run.pitch - advance) / 2;
-      HPDF_Page_SetTextMatrix(
-          page, static_cast<HPDF_REAL>(scale * wide), 0, 0, static_cast<HPDF_REAL>(scale),
-          static_cast<HPDF_REAL>(left + scale * wide * x), static_cast<HPDF_REAL>(top));
-      HPDF_Page_ShowText(page, character.c_str());
-    }
-  }
-
- private:
-  HPDF_Font font_ = nullptr;
-  double em_advance_ = 0.6;
-  bool monospaced_ = false;
-  double size_ = 0;
-};
-
 std::string failure_text(const Failure& failure) {
   char text[64];
   std::snprintf(text, sizeof text, "PDF library error 0x%04X/%u",
@@ -192,11 +112,12 @@ std::string render(const std::vector<Sheet>& sheets, const std::string& font,
   Failure failure;
   PdfDoc pdf(failure);
   if (pdf.pdf == nullptr) throw PdfError("out of memory");
-  HPDF_SetCompressionMode(pdf.pdf, HPDF_COMP_ALL);
+  // The pages compress their own text (page_text.cpp).
+  HPDF_SetCompressionMode(pdf.pdf, HPDF_COMP_ALL & ~HPDF_COMP_TEXT);
   HPDF_SetInfoAttr(pdf.pdf, HPDF_INFO_TITLE, title.c_str());
   HPDF_SetInfoAttr(pdf.pdf, HPDF_INFO_CREATOR, "kpw");
-  Typesetter typesetter(pdf.pdf, font_file);
-  if (!typesetter.loaded())
+  PageText text(pdf.pdf, font_file);
+  if (!text.loaded())
     throw PdfError("cannot use the font " + path_utf8(font_file) + ": " + failure_text(failure));
   for (const Sheet& sheet : sheets) {
     HPDF_Page page = HPDF_AddPage(pdf.pdf);
@@ -207,14 +128,13 @@ std::string render(const std::vector<Sheet>& sheets, const std::string& font,
     double scale = 1;
     if (width > sheet.usable_width()) scale = sheet.usable_width() / width;
     if (height > sheet.usable_height()) scale = std::min(scale, sheet.usable_height() / height);
-    HPDF_Page_BeginText(page);
-    typesetter.reset_page();
+    text.begin(page);
     for (const Run* run : sheet.runs) {
       const double baseline = (run->row - sheet.first_row) * kLineHeight + kBaseline;
-      typesetter.draw(page, *run, kLeftMargin + scale * run->x,
-                      sheet.paper_height() - kTopMargin - scale * baseline, scale);
+      text.draw(*run, kLeftMargin + scale * run->x,
+                sheet.paper_height() - kTopMargin - scale * baseline, scale);
     }
-    HPDF_Page_EndText(page);
+    if (!text.end() && failure.error == HPDF_OK) throw PdfError("cannot compress a page");
     if (failure.error != HPDF_OK) break;
     // The last sheet is told done once the whole PDF is.
     if (on_sheet && done + 1 < total) on_sheet(++done, total);

@@ -1,0 +1,169 @@
+#include "page_text.h"
+
+#include <hpdf_font.h>
+#include <hpdf_pages.h>
+#include <hpdf_streams.h>
+
+#include <charconv>
+#include <cstdio>
+#include <set>
+
+#include "core/cp852.h"
+#include "core/utf8_path.h"
+
+namespace dz::kpw {
+namespace {
+
+char32_t code_point(unsigned char byte) {
+  return byte < 0x80 ? byte : cp852_detail::kHighHalf[byte - 0x80];
+}
+
+// A byte inside a literal string, escaped where the string's syntax or the
+// reading of line ends would take it otherwise.
+void append_string_byte(std::string& out, unsigned char byte) {
+  if (byte == '(' || byte == ')' || byte == '\\') {
+    out += '\\';
+  } else if (byte == '\r') {
+    out += "\\r";
+    return;
+  }
+  out += static_cast<char>(byte);
+}
+
+// The page's content stream holds the text already compressed: its
+// dictionary names the filter itself, which libharu writes only for the
+// streams it compresses.
+HPDF_STATUS name_flate_filter(HPDF_Dict, HPDF_Stream stream) {
+  return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
+// What libharu puts in as the font's table back to Unicode maps codes to
+// glyph numbers, and readers of the PDF reject it. The codes are the
+// Unicode numbers themselves, so the table maps each block of 256 that the
+// code page uses onto itself.
+std::string to_unicode_cmap() {
+  std::set<unsigned> blocks;
+  for (int byte = 0x20; byte <= 0xFF; ++byte)
+    blocks.insert(code_point(static_cast<unsigned char>(byte)) >> 8);
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  cmap += std::to_string(blocks.size()) + " beginbfrange\n";
+  for (unsigned block : blocks) {
+    char line[32];
+    std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", block, block, block);
+    cmap += line;
+  }
+  cmap += "endbfrange\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return cmap;
+}
+
+}  // namespace
+
+PageText::PageText(HPDF_Doc pdf, const std::filesystem::path& font_file) {
+  // With the UTF-8 encoder a TrueType font is embedded with two-byte codes
+  // that are the characters' Unicode numbers, and a table that gives the
+  // text back to the readers of the PDF.
+  HPDF_UseUTFEncodings(pdf);
+  const char* name = HPDF_LoadTTFontFromFile(pdf, path_utf8(font_file).c_str(), HPDF_TRUE);
+  if (name != nullptr) font_ = HPDF_GetFont(pdf, name, "UTF-8");
+  if (font_ == nullptr) return;
+  const HPDF_Dict to_unicode = static_cast<HPDF_FontAttr>(font_->attr)->cmap_stream;
+  if (to_unicode == nullptr) {
+    font_ = nullptr;
+    return;
+  }
+  HPDF_MemStream_FreeData(to_unicode->stream);
+  HPDF_Stream_WriteStr(to_unicode->stream, to_unicode_cmap().c_str());
+  const HPDF_INT digit = HPDF_Font_GetUnicodeWidth(font_, '0');
+  em_advance_ = digit > 200 && digit < 1500 ? digit / 1000.0 : 0.6;
+  // Asking for a width puts the character's glyph in the embedded font, so
+  // every character a list can hold is there.
+  monospaced_ = true;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    const char32_t c = code_point(static_cast<unsigned char>(byte));
+    const HPDF_INT width = HPDF_Font_GetUnicodeWidth(font_, static_cast<HPDF_UNICODE>(c));
+    monospaced_ = monospaced_ && width == digit;
+    advances_[byte] = width / 1000.0;
+    append_string_byte(codes_[byte], static_cast<unsigned char>(c >> 8));
+    append_string_byte(codes_[byte], static_cast<unsigned char>(c & 0xFF));
+  }
+  zip_ready_ = deflateInit(&zip_, Z_BEST_SPEED) == Z_OK;
+}
+
+PageText::~PageText() {
+  if (zip_ready_) deflateEnd(&zip_);
+}
+
+void PageText::begin(HPDF_Page page) {
+  page_ = page;
+  size_ = 0;  // a page starts without a font
+  content_ = "BT\n";
+}
+
+void PageText::append_number(double value, int decimals) {
+  char text[32];
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+  content_.append(text, end);
+  content_ += ' ';
+}
+
+void PageText::append_matrix(double a, double d, double x, double y) {
+  append_number(a, 4);
+  content_ += "0 0 ";
+  append_number(d, 4);
+  append_number(x, 2);
+  append_number(y, 2);
+  content_ += "Tm ";
+}
+
+void PageText::draw(const Run& run, double left, double baseline, double scale) {
+  const double size = run.pitch / em_advance_;
+  if (size != size_) {
+    content_ += '/';
+    content_ += HPDF_Page_GetLocalFontName(page_, font_);
+    content_ += ' ';
+    append_number(size, 4);
+    content_ += "Tf\n";
+    size_ = size;
+  }
+  const double wide = run.double_width ? 2 : 1;
+  if (monospaced_) {
+    append_matrix(scale * wide, scale, left, baseline);
+    content_ += '(';
+    for (unsigned char byte : run.text) content_ += codes_[byte];
+    content_ += ") Tj\n";
+    return;
+  }
+  // Each character stands in the middle of its own cell so that columns
+  // line up whatever the font's own advances.
+  for (std::size_t column = 0; column < run.text.size(); ++column) {
+    const auto byte = static_cast<unsigned char>(run.text[column]);
+    const double x =
+        static_cast<double>(column) * run.pitch + (run.pitch - advances_[byte] * size) / 2;
+    append_matrix(scale * wide, scale, left + scale * wide * x, baseline);
+    content_ += '(';
+    content_ += codes_[byte];
+    content_ += ") Tj\n";
+  }
+}
+
+bool PageText::end() {
+  content_ += "ET\n";
+  if (!zip_ready_ || deflateReset(&zip_) != Z_OK) return false;
+  packed_.resize(deflateBound(&zip_, static_cast<uLong>(content_.size())));
+  zip_.next_in = reinterpret_cast<Bytef*>(content_.data());
+  zip_.avail_in = static_cast<uInt>(content_.size());
+  zip_.next_out = reinterpret_cast<Bytef*>(packed_.data());
+  zip_.avail_out = static_cast<uInt>(packed_.size());
+  if (deflate(&zip_, Z_FINISH) != Z_STREAM_END) return false;
+  auto* attr = static_cast<HPDF_PageAttr>(page_->attr);
+  attr->contents->write_fn = name_flate_filter;
+  return HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(packed_.data()),
+                           static_cast<HPDF_UINT>(zip_.total_out)) == HPDF_OK;
+}
+
+}  // namespace dz::kpw
