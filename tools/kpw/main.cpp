@@ -12,10 +12,9 @@
 //
 // The program starts kpw with a Windows-style command line, so the switch
 // values may come split at blanks and with their quotes still on.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "core/c_file.h"
 #include "core/command_line.h"
 #include "core/process.h"
 #include "core/unique_directory.h"
+#include "core/utf8_path.h"
 #include "layout.h"
 #include "pdf.h"
 #include "report/page_progress.h"
@@ -183,24 +184,23 @@ fs::path locate(const fs::path& path) {
 
 std::string read_file(const fs::path& path) {
   auto fail = [&](int error) {
-    return std::runtime_error("cannot read " + path.string() + ": " + std::strerror(error));
+    return std::runtime_error("cannot read " + path_utf8(path) + ": " + std::strerror(error));
   };
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) throw fail(errno);
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw fail(error);
-    }
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  std::FILE* file = open_c_file(path, "rb");
+  if (file == nullptr) throw fail(errno);
+  // Read in one go at its size: a long list grown piece by piece would be
+  // copied over and over.
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  std::size_t got = std::fread(data.data(), 1, data.size(), file);
+  char rest[65536];
+  for (std::size_t n; (n = std::fread(rest, 1, sizeof rest, file)) > 0; got += n)
+    data.replace(got, std::string::npos, rest, n);
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (error != 0) throw fail(error);
+  data.resize(got);
   return data;
 }
 
