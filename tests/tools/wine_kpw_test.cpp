@@ -1,0 +1,99 @@
+// The Windows build's kpw under Wine beside this machine's: the PDF of one
+// list is the same from both, and printing without a print command goes to
+// the Windows spooler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cp852.h"
+#include "report/list_file.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/wine.h"
+
+namespace dz {
+namespace {
+
+using namespace dz::testing;
+namespace fs = std::filesystem;
+
+class WineKpw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    argv_ = wine_argv("kpw");
+    if (!argv_) GTEST_SKIP() << "no Windows build under Wine (scripts/test-windows.sh)";
+    const char* bin = std::getenv("DUREZEZI_BIN");
+    linux_kpw_ = (fs::path(bin != nullptr && *bin != '\0' ? bin : DUREZEZI_DEFAULT_BIN) / "kpw");
+    ASSERT_TRUE(fs::exists(linux_kpw_)) << linux_kpw_;
+  }
+
+  ProgramResult windows_kpw(const std::vector<std::string>& args, Env env = {}) {
+    std::vector<std::string> words = *argv_;
+    words.insert(words.end(), args.begin(), args.end());
+    env.emplace_back("WINEDEBUG", "-all");
+    return run_program(words, dir_.path(), env);
+  }
+
+  std::optional<std::vector<std::string>> argv_;
+  fs::path linux_kpw_;
+  TempDir dir_{"wine_kpw"};
+};
+
+// Accents, box drawing, the pitches and a turned sheet: what the fonts,
+// the code page and the page geometry of the two builds must agree on.
+void write_list(const fs::path& dir) {
+  ListFile f;
+  f.open(dir, "lista");
+  f.say(0, 0, "Árvíztűrő tükörfúrógép ŐŰőű"_cp);
+  f.say(1, 0, "┌────┬────┐ │ ╔══╗ ░▒▓█"_cp);
+  f.say(2, 0,
+        std::string(escp::kCondensedOn) + std::string("Sűrített sor"_cp) +
+            std::string(escp::kCondensedOff));
+  f.say(3, 0, std::string(escp::kDoubleWidthOn) + "DUPLA");
+  f.eject();
+  f.write(escp::kLandscape);
+  f.say(0, 40, "Fekvő lap: Összesen 1 295 Ft"_cp);
+  f.close();
+  fs::rename(dir / "lista.prn", dir / "lista");
+}
+
+TEST_F(WineKpw, MakesTheSamePdfAsTheLinuxOne) {
+  write_list(dir_.path());
+  const ProgramResult here = run_program(
+      {linux_kpw_.string(), "/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""}, dir_.path());
+  ASSERT_EQ(here.status, 0) << here.err;
+  fs::rename(dir_ / "lista.pdf", dir_ / "linux.pdf");
+  const ProgramResult there = windows_kpw({"/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""});
+  ASSERT_EQ(there.status, 0) << there.err;
+  ASSERT_TRUE(fs::exists(dir_ / "lista.pdf"));
+
+  const ProgramResult text = run_program({"pdftotext", "-layout", "lista.pdf", "-"}, dir_.path());
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Árvíztűrő tükörfúrógép ŐŰőű"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out, run_program({"pdftotext", "-layout", "linux.pdf", "-"}, dir_.path()).out);
+  // Sheets, their sizes and the positions of the words (the heading before
+  // them names the two builds' libraries).
+  auto sheets = [this](const std::string& pdf) {
+    const std::string boxes = run_program({"pdftotext", "-bbox", pdf, "-"}, dir_.path()).out;
+    return boxes.substr(std::min(boxes.find("<doc>"), boxes.size()));
+  };
+  EXPECT_EQ(sheets("lista.pdf"), sheets("linux.pdf"));
+}
+
+// Wine has no printer: the list goes to the spooler, which says so.
+TEST_F(WineKpw, PrintsThroughTheSpoolerWithoutAPrintCommand) {
+  write_list(dir_.path());
+  const ProgramResult r = windows_kpw({"lista"}, {{"DUREZEZI_PRINTER", "Nincs ilyen nyomtató"}});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("kpw: cannot open the printer Nincs ilyen nyomtató"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "lista.pdf"));
+}
+
+}  // namespace
+}  // namespace dz
