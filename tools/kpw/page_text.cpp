@@ -4,9 +4,9 @@
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <set>
 
 #include "core/cp852.h"
 #include "core/utf8_path.h"
@@ -20,14 +20,10 @@ char32_t code_point(unsigned char byte) {
 
 // A byte inside a literal string, escaped where the string's syntax or the
 // reading of line ends would take it otherwise.
-void append_string_byte(std::string& out, unsigned char byte) {
-  if (byte == '(' || byte == ')' || byte == '\\') {
-    out += '\\';
-  } else if (byte == '\r') {
-    out += "\\r";
-    return;
-  }
-  out += static_cast<char>(byte);
+std::string string_byte(unsigned char byte) {
+  if (byte == '(' || byte == ')' || byte == '\\') return {'\\', static_cast<char>(byte)};
+  if (byte == '\r') return "\\r";
+  return std::string(1, static_cast<char>(byte));
 }
 
 // The page's content stream holds the text already compressed: its
@@ -37,46 +33,70 @@ HPDF_STATUS name_flate_filter(HPDF_Dict, HPDF_Stream stream) {
   return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
 }
 
-// What libharu puts in as the font's table back to Unicode maps codes to
-// glyph numbers, and readers of the PDF reject it. The codes are the
-// Unicode numbers themselves, so the table maps each block of 256 that the
-// code page uses onto itself.
-std::string to_unicode_cmap() {
-  std::set<unsigned> blocks;
-  for (int byte = 0x20; byte <= 0xFF; ++byte)
-    blocks.insert(code_point(static_cast<unsigned char>(byte)) >> 8);
-  std::string cmap =
+constexpr const char* kCMapName = "DZ-CP852";
+
+// The text is written in the list's own bytes, code page 852, one byte a
+// character. The font's encoding gives each byte the font's character of
+// that Unicode number (the numbers libharu's font program is indexed by);
+// the table back to Unicode gives readers of the PDF the same characters.
+std::string cmap(bool to_unicode) {
+  std::string text =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  cmap += std::to_string(blocks.size()) + " beginbfrange\n";
-  for (unsigned block : blocks) {
-    char line[32];
-    std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", block, block, block);
-    cmap += line;
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (" +
+      std::string(to_unicode ? "UCS" : "Identity") + ") /Supplement 0 >> def\n/CMapName /" +
+      std::string(to_unicode ? "Adobe-Identity-UCS" : kCMapName) + " def\n/CMapType " +
+      (to_unicode ? "2" : "1") + " def\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+  // Blocks of at most 100 entries, as CMaps have them.
+  for (int first = 0x20; first <= 0xFF; first += 100) {
+    const int last = std::min(first + 99, 0xFF);
+    text += std::to_string(last - first + 1) + (to_unicode ? " beginbfchar\n" : " begincidchar\n");
+    for (int byte = first; byte <= last; ++byte) {
+      const auto c = static_cast<unsigned>(code_point(static_cast<unsigned char>(byte)));
+      char line[32];
+      std::snprintf(line, sizeof line, to_unicode ? "<%02X> <%04X>\n" : "<%02X> %u\n", byte, c);
+      text += line;
+    }
+    text += to_unicode ? "endbfchar\n" : "endcidchar\n";
   }
-  cmap += "endbfrange\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  return cmap;
+  text += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return text;
+}
+
+// Puts the encoding in place of libharu's two-byte one, and the table back
+// to Unicode in place of libharu's, which maps to glyphs and which readers
+// reject. False when libharu's objects are not there to change.
+bool encode_in_code_page(HPDF_Font font) {
+  auto* attr = static_cast<HPDF_FontAttr>(font->attr);
+  if (attr->cmap_stream == nullptr) return false;
+  HPDF_MemStream_FreeData(attr->cmap_stream->stream);
+  HPDF_Stream_WriteStr(attr->cmap_stream->stream, cmap(true).c_str());
+
+  const HPDF_Dict encoding = HPDF_DictStream_New(font->mmgr, attr->xref);
+  const HPDF_Dict system = HPDF_Dict_New(font->mmgr);
+  if (encoding == nullptr || system == nullptr) return false;
+  HPDF_Dict_Add(system, "Registry", HPDF_String_New(font->mmgr, "Adobe", nullptr));
+  HPDF_Dict_Add(system, "Ordering", HPDF_String_New(font->mmgr, "Identity", nullptr));
+  HPDF_Dict_AddNumber(system, "Supplement", 0);
+  HPDF_Dict_AddName(encoding, "Type", "CMap");
+  HPDF_Dict_AddName(encoding, "CMapName", kCMapName);
+  HPDF_Dict_Add(encoding, "CIDSystemInfo", system);
+  HPDF_Stream_WriteStr(encoding->stream, cmap(false).c_str());
+  return HPDF_Dict_Add(font, "Encoding", encoding) == HPDF_OK;
 }
 
 }  // namespace
 
 PageText::PageText(HPDF_Doc pdf, const std::filesystem::path& font_file) {
-  // With the UTF-8 encoder a TrueType font is embedded with two-byte codes
-  // that are the characters' Unicode numbers, and a table that gives the
-  // text back to the readers of the PDF.
+  // With the UTF-8 encoder a TrueType font is embedded indexed by Unicode
+  // numbers, every glyph of it at hand.
   HPDF_UseUTFEncodings(pdf);
   const char* name = HPDF_LoadTTFontFromFile(pdf, path_utf8(font_file).c_str(), HPDF_TRUE);
   if (name != nullptr) font_ = HPDF_GetFont(pdf, name, "UTF-8");
   if (font_ == nullptr) return;
-  const HPDF_Dict to_unicode = static_cast<HPDF_FontAttr>(font_->attr)->cmap_stream;
-  if (to_unicode == nullptr) {
+  if (!encode_in_code_page(font_)) {
     font_ = nullptr;
     return;
   }
-  HPDF_MemStream_FreeData(to_unicode->stream);
-  HPDF_Stream_WriteStr(to_unicode->stream, to_unicode_cmap().c_str());
   const HPDF_INT digit = HPDF_Font_GetUnicodeWidth(font_, '0');
   em_advance_ = digit > 200 && digit < 1500 ? digit / 1000.0 : 0.6;
   // Asking for a width puts the character's glyph in the embedded font, so
@@ -87,8 +107,7 @@ PageText::PageText(HPDF_Doc pdf, const std::filesystem::path& font_file) {
     const HPDF_INT width = HPDF_Font_GetUnicodeWidth(font_, static_cast<HPDF_UNICODE>(c));
     monospaced_ = monospaced_ && width == digit;
     advances_[byte] = width / 1000.0;
-    append_string_byte(codes_[byte], static_cast<unsigned char>(c >> 8));
-    append_string_byte(codes_[byte], static_cast<unsigned char>(c & 0xFF));
+    codes_[byte] = string_byte(static_cast<unsigned char>(byte));
   }
   zip_ready_ = deflateInit(&zip_, Z_BEST_SPEED) == Z_OK;
 }
