@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "core/cp852.h"
@@ -122,12 +123,25 @@ void PageText::begin(HPDF_Page page) {
   content_ = "BT\n";
 }
 
+// Written as a whole number and its fraction: a page has hundreds of them,
+// and the general conversion of a double is many times slower.
 void PageText::append_number(double value, int decimals) {
+  long long scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  long long fixed = std::llround(value * static_cast<double>(scale));
+  if (fixed < 0) {
+    content_ += '-';
+    fixed = -fixed;
+  }
   char text[32];
-  const auto end =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+  char* end = std::to_chars(text, text + sizeof text, fixed / scale).ptr;
+  *end++ = '.';
+  for (long long digit = scale / 10, rest = fixed % scale; digit > 0; digit /= 10) {
+    *end++ = static_cast<char>('0' + rest / digit);
+    rest %= digit;
+  }
+  *end++ = ' ';
   content_.append(text, end);
-  content_ += ' ';
 }
 
 void PageText::append_matrix(double a, double d, double x, double y) {
