@@ -167,7 +167,10 @@ void PageText::draw(const Run& run, double left, double baseline, double scale) 
   if (monospaced_) {
     append_matrix(scale * wide, scale, left, baseline);
     content_ += '(';
-    for (unsigned char byte : run.text) content_ += codes_[byte];
+    if (run.text.find_first_of("()\\") == std::string_view::npos)
+      content_ += run.text;  // nearly every run: the list's bytes as they are
+    else
+      for (unsigned char byte : run.text) content_ += codes_[byte];
     content_ += ") Tj\n";
     return;
   }
