@@ -1,6 +1,6 @@
 // The Windows build's kpw under Wine beside this machine's: the PDF of one
-// list is the same from both, and printing without a print command goes to
-// the Windows spooler.
+// list is the same from both, and printing without a print command sends
+// the list to the Windows spooler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "core/cp852.h"
 #include "report/list_file.h"
+#include "support/file_bytes.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/wine.h"
@@ -85,14 +86,45 @@ TEST_F(WineKpw, MakesTheSamePdfAsTheLinuxOne) {
   EXPECT_EQ(sheets("lista.pdf"), sheets("linux.pdf"));
 }
 
-// Wine has no printer: the list goes to the spooler, which says so.
-TEST_F(WineKpw, PrintsThroughTheSpoolerWithoutAPrintCommand) {
+// A printer set up in Wine's registry whose port Wine's spooler settings
+// send to a file: the list arrives there byte for byte, printer codes and
+// all. A printer that is not there is named in the failure.
+TEST_F(WineKpw, PrintsTheListRawThroughTheSpooler) {
   write_list(dir_.path());
-  const ProgramResult r = windows_kpw({"lista"}, {{"DUREZEZI_PRINTER", "Nincs ilyen nyomtató"}});
-  EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("kpw: cannot open the printer Nincs ilyen nyomtató"), std::string::npos)
-      << r.err;
+  const fs::path spooled = dir_ / "spooled.prn";
+  write_bytes(dir_ / "printer.reg",
+              "REGEDIT4\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Print\\Environments\\"
+              "Windows x64\\Drivers\\Version-3\\Generic / Text Only]\r\n"
+              "\"Driver\"=\"wineps.drv\"\r\n"
+              "\"Configuration File\"=\"wineps.drv\"\r\n"
+              "\"Data File\"=\"generic.ppd\"\r\n"
+              "\"Version\"=dword:00000003\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Print\\Printers\\"
+              "Kpw teszt]\r\n"
+              "\"Name\"=\"Kpw teszt\"\r\n"
+              "\"Port\"=\"LPT3:\"\r\n"
+              "\"Printer Driver\"=\"Generic / Text Only\"\r\n"
+              "\"Print Processor\"=\"winprint\"\r\n"
+              "\"Datatype\"=\"RAW\"\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Wine\\Printing\\Spooler]\r\n"
+              "\"LPT3:\"=\"" +
+                  spooled.string() + "\"\r\n");
+  const ProgramResult set_up = run_program({(*argv_)[0], "reg", "import", "printer.reg"},
+                                           dir_.path(), {{"WINEDEBUG", "-all"}});
+  ASSERT_EQ(set_up.status, 0) << set_up.err;
+
+  const ProgramResult printed = windows_kpw({"lista"}, {{"DUREZEZI_PRINTER", "Kpw teszt"}});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(read_bytes(spooled), read_bytes(dir_ / "lista"));
   EXPECT_FALSE(fs::exists(dir_ / "lista.pdf"));
+
+  const ProgramResult missing =
+      windows_kpw({"lista"}, {{"DUREZEZI_PRINTER", "Nincs ilyen nyomtató"}});
+  EXPECT_EQ(missing.status, 1) << missing.out << missing.err;
+  EXPECT_NE(missing.err.find("kpw: cannot open the printer Nincs ilyen nyomtató"),
+            std::string::npos)
+      << missing.err;
 }
 
 }  // namespace
