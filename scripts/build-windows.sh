@@ -29,7 +29,7 @@ stage() {
 
 install_toolchain() {
   local packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine libz-mingw-w64-dev
-                  cmake ninja-build dpkg-dev make)
+                  cmake ninja-build dpkg-dev make fonts-liberation)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -69,14 +69,18 @@ debian_source() {
   fi
   rm -rf "$source" && mkdir -p "$source"
   $sudo apt-get update -qq
-  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null)
+  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null) || true
   $sudo rm -f "$entry"
   $sudo apt-get update -qq
-  (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+  if ! (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null 2>&1); then
+    # A mirror that lacks the packaging still has the upstream source.
+    mkdir -p "$source/tree"
+    tar -xf "$(ls "$source"/*.orig.tar.*)" -C "$source/tree" --strip-components=1
+  fi
 }
 
-# libxml2 from Debian's source. Static and minimal: the program reads and
-# checks UTF-8 XML against schemas, nothing more.
+# libxml2, static and minimal: the program reads and checks UTF-8 XML
+# against schemas, nothing more.
 build_libxml2() {
   [ -f "$prefix/lib/libxml2.a" ] && return 0
   local source=$PWD/$third/libxml2-source
@@ -107,7 +111,22 @@ build_httplib() {
   rm -rf "$source"
 }
 
-# The program itself: its libraries, the program, dbtool and the simulator, and the tests
+# libharu, which kpw writes its PDFs with: static, with the zlib of
+# libz-mingw-w64-dev, and without libpng, which only images would need.
+build_libharu() {
+  [ -f "$prefix/lib/libhpdfs.a" ] && return 0
+  local source=$PWD/$third/libharu-source
+  debian_source libharu "$source"
+  cmake -S "$source/tree" -B "$source/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -Wno-dev >/dev/null
+  cmake --build "$source/build" -j "$jobs" >/dev/null
+  cmake --install "$source/build" >/dev/null
+  rm -rf "$source"
+}
+
+# The program itself: its libraries, the program, dbtool, the simulator and kpw, and the tests
 # that run under Wine.
 build_program() {
   local launcher=()
@@ -119,9 +138,12 @@ build_program() {
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
     -DDUREZEZI_BENCH=OFF \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
-    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;navsim" \
+    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;navsim;kpw" \
     "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;online" >/dev/null
   cmake --build "$out" -j "$jobs"
+  # kpw.exe takes its fonts from the folder beside it, as the package has them.
+  mkdir -p "$out/bin/fonts"
+  dpkg -L fonts-liberation | grep '/LiberationMono-[A-Za-z]*\.ttf$' | xargs cp -t "$out/bin/fonts"
 }
 
 total=$SECONDS
@@ -129,5 +151,6 @@ stage toolchain install_toolchain
 stage googletest build_googletest
 stage libxml2 build_libxml2
 stage httplib build_httplib
+stage libharu build_libharu
 stage program build_program
 echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"

@@ -93,6 +93,7 @@ class KpwTest : public ::testing::Test {
   std::string text_of(const std::string& pdf) {
     const Result r = run_program({"pdftotext", "-layout", pdf, "-"}, dir_);
     EXPECT_EQ(r.status, 0) << "pdftotext (poppler-utils) is needed: " << r.err;
+    EXPECT_EQ(r.err, "") << "the PDF reads back only with warnings";
     return r.out;
   }
 
@@ -142,7 +143,8 @@ std::vector<std::vector<std::string>> write_sample(const fs::path& dir) {
             std::string(escp::kEliteOff));
   f.say(5, 0, std::string(escp::kCondensedOn) + digits + std::string(escp::kCondensedOff));
   f.say(6, 0, "│ Összesen: 1.234,56 │"_cp);
-  f.say(66, 0, "Utolsó sor"_cp);  // 64 list lines and the heading fit unshrunk
+  f.say(7, 0, "(zárójel) \\ jel"_cp);  // what a PDF string must escape
+  f.say(66, 0, "Utolsó sor"_cp);       // 64 list lines and the heading fit unshrunk
   f.eject();
   f.write(escp::kLandscape);
   f.write(escp::kEliteOn);
@@ -159,7 +161,7 @@ std::vector<std::vector<std::string>> write_sample(const fs::path& dir) {
   std::string utf8_rule;
   for (int i = 0; i < 131; ++i) utf8_rule += "─";
   return {{"Árvíztűrő tükörfúrógép ŐŰőű", "┌────┬────┐", "DUPLA", "Normál sor", "Elit tizenkettő",
-           digits, "│ Összesen: 1.234,56 │", "Utolsó sor"},
+           digits, "│ Összesen: 1.234,56 │", "(zárójel) \\ jel", "Utolsó sor"},
           {"Bérfőzető példánya SZÁRMAZÁSI IGAZOLVÁNY", utf8_rule},
           {"Vámhatóság példánya", "Fizetendő: 1 295 Ft"}};
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/text.h"
 #include "report/list_file.h"
 
 namespace dz::kpw {
@@ -127,7 +126,7 @@ class Printer {
       run.pitch = pitch();
       run.double_width = double_width_;
       run.chars = static_cast<int>(last - first + 1);
-      run.text = cp852_to_utf8(bytes.substr(first, last - first + 1));
+      run.text = bytes.substr(first, last - first + 1);
       doc_.pages.back().runs.push_back(std::move(run));
     }
     x_ += static_cast<double>(bytes.size()) * advance();

@@ -17,7 +17,7 @@ struct Run {
   double pitch = 0;  // points per character before double width
   bool double_width = false;
   int chars = 0;
-  std::string text;  // UTF-8
+  std::string_view text;  // code page 852, inside the list handed to lay_out
   double width() const { return chars * pitch * (double_width ? 2 : 1); }
 };
 
@@ -37,6 +37,7 @@ struct Document {
 
 // Interprets list-file bytes (code page 852 with printer codes) starting
 // at `base_cpi` characters per inch (10, or 12 for the narrower setting).
+// The runs' texts point into `list_file`, which must outlive the document.
 Document lay_out(std::string_view list_file, double base_cpi);
 
 }  // namespace dz::kpw

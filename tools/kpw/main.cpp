@@ -1,9 +1,12 @@
 // kpw: prints a list file, or turns it into a PDF.
 //
 //   kpw [--lp CMD] FILE
-//       prints FILE on the default printer: it is made into a PDF and handed
-//       to the print command (CMD, else $DUREZEZI_LP, else "lp"), which gets
-//       "-o sides=..." when the list asks for duplex on or off, then the PDF.
+//       prints FILE: it is made into a PDF and handed to the print command
+//       (CMD, else $DUREZEZI_LP), which gets "-o sides=..." when the list
+//       asks for duplex on or off, then the PDF. Without a print command
+//       the PDF goes to "lp" on Linux, while on Windows the list itself goes
+//       through the spooler to the printer $DUREZEZI_PRINTER names, else to
+//       the default printer.
 //   kpw /F"font" /PDF [/CPI12] /FILE "base"
 //       writes base.pdf from the list file "base" before it returns.
 //
@@ -12,10 +15,9 @@
 //
 // The program starts kpw with a Windows-style command line, so the switch
 // values may come split at blanks and with their quotes still on.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,12 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "core/c_file.h"
 #include "core/command_line.h"
 #include "core/process.h"
 #include "core/unique_directory.h"
+#include "core/utf8_path.h"
 #include "layout.h"
 #include "pdf.h"
 #include "report/page_progress.h"
+#include "spooler.h"
 
 namespace fs = std::filesystem;
 
@@ -174,33 +179,32 @@ fs::path locate(const fs::path& path) {
   std::error_code ec;
   if (fs::exists(path, ec)) return path;
   const fs::path dir = path.has_parent_path() ? path.parent_path() : ".";
-  const std::string wanted = upper_ascii(path.filename().string());
+  const std::string wanted = upper_ascii(path_utf8(path.filename()));
   for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (upper_ascii(entry.path().filename().string()) == wanted)
+    if (upper_ascii(path_utf8(entry.path().filename())) == wanted)
       return path.has_parent_path() ? entry.path() : entry.path().filename();
   return path;
 }
 
 std::string read_file(const fs::path& path) {
   auto fail = [&](int error) {
-    return std::runtime_error("cannot read " + path.string() + ": " + std::strerror(error));
+    return std::runtime_error("cannot read " + path_utf8(path) + ": " + std::strerror(error));
   };
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) throw fail(errno);
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw fail(error);
-    }
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  std::FILE* file = open_c_file(path, "rb");
+  if (file == nullptr) throw fail(errno);
+  // Read in one go at its size: a long list grown piece by piece would be
+  // copied over and over.
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  std::size_t got = std::fread(data.data(), 1, data.size(), file);
+  char rest[65536];
+  for (std::size_t n; (n = std::fread(rest, 1, sizeof rest, file)) > 0; got += n)
+    data.replace(got, std::string::npos, rest, n);
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (error != 0) throw fail(error);
+  data.resize(got);
   return data;
 }
 
@@ -235,7 +239,7 @@ void run_print_command(const std::string& command, Duplex duplex, const fs::path
     words.push_back("-o");
     words.push_back(duplex == Duplex::kOn ? "sides=two-sided-long-edge" : "sides=one-sided");
   }
-  words.push_back(pdf.string());
+  words.push_back(path_utf8(pdf));
   ProcessOptions options;
   options.program = words[0];
   options.args.assign(words.begin() + 1, words.end());
@@ -283,23 +287,26 @@ int run(const std::vector<std::string>& args) {
     std::cout << kUsage;
     return kDone;
   }
-  const fs::path file = locate(options.file);
-  const Document doc = lay_out(read_file(file), options.cpi);
-  const std::string title = file.filename().string();
-  if (options.pdf) {
-    write_pdf(doc, options.font, title, fs::path(options.file + ".pdf"), sheet_report());
-    return 0;
-  }
-  std::string command = "lp";
-  if (options.lp) {
-    command = *options.lp;
-  } else if (const char* env = std::getenv("DUREZEZI_LP"); env != nullptr && *env != '\0') {
+  const fs::path file = locate(utf8_path(options.file));
+  const std::string list = read_file(file);
+  const std::string title = path_utf8(file.filename());
+  std::optional<std::string> command = options.lp;
+  if (const char* env = std::getenv("DUREZEZI_LP"); !command && env != nullptr && *env != '\0')
     command = env;
+  if (!options.pdf && !command) command = platform::default_print_command();
+  if (!options.pdf && !command) {
+    platform::spool_raw(title, list);
+    return kDone;
+  }
+  const Document doc = lay_out(list, options.cpi);
+  if (options.pdf) {
+    write_pdf(doc, options.font, title, utf8_path(options.file + ".pdf"), sheet_report());
+    return kDone;
   }
   TempDir temp;
-  const fs::path pdf = temp.path() / (file.stem().string() + ".pdf");
+  const fs::path pdf = temp.path() / utf8_path(path_utf8(file.stem()) + ".pdf");
   write_pdf(doc, options.font, title, pdf, sheet_report());
-  run_print_command(command, doc.duplex, pdf);
+  run_print_command(*command, doc.duplex, pdf);
   return kDone;
 }
 
