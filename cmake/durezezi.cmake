@@ -30,3 +30,17 @@ function(durezezi_platform_sources var)
   endif()
   set(${var} ${sources} PARENT_SCOPE)
 endfunction()
+
+# durezezi_setup_tests(SOURCES_VAR DEPS_VAR NAMES): the tests NAMES (file
+# names without _test.cpp, a regex alternation) make their installations
+# with the set-up's library. A build without it (a Windows build without the
+# set-up) leaves them out and runs the folder's other tests.
+function(durezezi_setup_tests sources_var deps_var names)
+  if(TARGET durezezi_setup)
+    set(${deps_var} ${${deps_var}} durezezi_setup PARENT_SCOPE)
+  else()
+    set(sources ${${sources_var}})
+    list(FILTER sources EXCLUDE REGEX "/(${names})_test\\.cpp$")
+    set(${sources_var} ${sources} PARENT_SCOPE)
+  endif()
+endfunction()

@@ -102,7 +102,7 @@ build_program() {
     -DDUREZEZI_BENCH=OFF \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
     -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool" \
-    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui" >/dev/null
+    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;report;session;master;register;invoice;excise" >/dev/null
   cmake --build "$out" -j "$jobs"
 }
 

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "core/local_time.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "report/page_heading.h"
 #include "report/page_progress.h"
 #include "report/print_queue.h"
 #include "support/file_bytes.h"
+#include "support/linux_only.h"
 #include "support/stand_in_programs.h"
 #include "support/temp_dir.h"
 
@@ -39,6 +41,7 @@ const std::string kListBytes = std::string("\r\nK\x94kényes\x1BM\x0F\r\n", 14) 
 // --- outside programs ----------------------------------------------------------
 
 TEST(Process, RunsWithoutAShellInItsDirectoryWithItsEnvironment) {
+  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   fs::create_directory(dir / "work");
   StandIn tool(dir.path(), "tool");
@@ -58,6 +61,7 @@ TEST(Process, RunsWithoutAShellInItsDirectoryWithItsEnvironment) {
 }
 
 TEST(Process, ReportsHowTheProgramEnded) {
+  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   StandIn failing(dir.path(), "failing", {3, "kpw: cannot read fozlis"});
   struct Case {
@@ -93,6 +97,7 @@ TEST(Process, ReportsHowTheProgramEnded) {
 }
 
 TEST(Process, HandsTheTerminalOverAndTakesItBackEvenWhenTheStartFails) {
+  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   StandIn viewer(dir.path(), "viewer");
   for (const fs::path& program : {viewer.program(), dir / "nincs"}) {
@@ -107,6 +112,7 @@ TEST(Process, HandsTheTerminalOverAndTakesItBackEvenWhenTheStartFails) {
 }
 
 TEST(Process, OffersEachLineAsItArrivesAndKeepsTheOnesNotTaken) {
+  DZ_SKIP_ON_WINDOWS("the program is a shell script");
   TempDir dir;
   // The program goes on only once its first line has been seen, which a
   // runner that read the output at the end would never let happen.
@@ -176,6 +182,7 @@ TEST(Routing, PdfArgumentsFollowTheListKind) {
 }
 
 TEST(Routing, PdfIsMadeFromAnExtensionlessCopyThatIsRemovedAfterwards) {
+  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   StandIn tool(dir.path(), "kpw");
   for (const std::string name : {"atvete", "sznyom"}) {
@@ -199,6 +206,7 @@ TEST(Routing, PdfIsMadeFromAnExtensionlessCopyThatIsRemovedAfterwards) {
 }
 
 TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
+  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   write_bytes(dir / "fozlis.prn", kListBytes);
   struct Case {
@@ -224,6 +232,7 @@ TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
 }
 
 TEST(Routing, PdfSheetsAreToldWhileTheToolRunsAndLeaveItsMessageAlone) {
+  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   write_bytes(dir / "fozlis.prn", kListBytes);
   struct Case {
@@ -252,6 +261,7 @@ TEST(Routing, PdfSheetsAreToldWhileTheToolRunsAndLeaveItsMessageAlone) {
 }
 
 TEST(Routing, WindowsPrinterRunsThePrintToolWithTheFileName) {
+  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   write_bytes(dir / "sznyom.prn", kListBytes);
   StandIn tool(dir.path(), "kpw");
@@ -346,7 +356,8 @@ TEST(PrintQueue, OnlyTheNineKnownNamesAreQueued) {
     write_bytes(dir / name, "x");
   fs::create_directory(dir / "adoels.prn");
   std::set<std::string> listed;
-  for (const QueueEntry& e : read_print_queue(dir.path())) listed.insert(e.file.filename());
+  for (const QueueEntry& e : read_print_queue(dir.path()))
+    listed.insert(e.file.filename().string());
   EXPECT_EQ(listed, (std::set<std::string>{"fozlis.prn", "ATVETE.PRN", "szeszk.prn"}));
 
   EXPECT_EQ(queue_title("FozLis.Prn"), "Főzés lista"_cp);
@@ -375,8 +386,7 @@ TEST(PrintQueue, EntriesAreNumberedWithTheFilesSizeAndTime) {
   const std::time_t t = std::chrono::system_clock::to_time_t(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(
           std::chrono::file_clock::to_sys(when)));
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = local_time(t);
   EXPECT_EQ(queue[0].text,
             queue_entry_text(1, "Cefrekészlet"_cp,
                              *Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
