@@ -3,6 +3,7 @@
 # fresh Debian machine, in one command:
 #
 #   ./scripts/build-windows.sh
+#   ./scripts/build-windows.sh --bench   # the engine's benchmarks as well
 #
 # Everything lands in build-windows/: the programs and tests in
 # build-windows/bin/, the third-party libraries built for Windows (static,
@@ -18,6 +19,8 @@ prefix=$PWD/$third/prefix
 host=x86_64-w64-mingw32
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
+bench=OFF
+[ "${1-}" != --bench ] || bench=ON
 
 stage() {
   local name=$1
@@ -52,12 +55,11 @@ build_googletest() {
   cmake --install "$third/googletest" >/dev/null
 }
 
-# libxml2 from the source of Debian's own package, for the same release as
-# the machine's: a deb-src entry for the registry the machine already uses
-# is added for the download and taken away again. Static and minimal: the
-# program reads and checks UTF-8 XML against schemas, nothing more.
-build_libxml2() {
-  [ -f "$prefix/lib/libxml2.a" ] && return 0
+# The source of one of Debian's own packages, for the same release as the
+# machine's, unpacked in $2/tree: a deb-src entry for the registry the
+# machine already uses is added for the download and taken away again.
+debian_source() {
+  local package=$1 source=$2
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   local entry=/etc/apt/sources.list.d/durezezi-deb-src.sources
@@ -67,13 +69,20 @@ build_libxml2() {
     entry=/etc/apt/sources.list.d/durezezi-deb-src.list
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$entry" >/dev/null
   fi
-  local source=$PWD/$third/libxml2-source
   rm -rf "$source" && mkdir -p "$source"
   $sudo apt-get update -qq
-  (cd "$source" && apt-get source -qq --download-only libxml2 >/dev/null)
+  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null)
   $sudo rm -f "$entry"
   $sudo apt-get update -qq
   (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+}
+
+# libxml2, static and minimal: the program reads and checks UTF-8 XML
+# against schemas, nothing more.
+build_libxml2() {
+  [ -f "$prefix/lib/libxml2.a" ] && return 0
+  local source=$PWD/$third/libxml2-source
+  debian_source libxml2 "$source"
   # The unpacked sources are older than their autotools inputs' stamps:
   # without this make would ask for automake.
   (cd "$source/tree" && touch aclocal.m4 configure Makefile.in ./*/Makefile.in config.h.in)
@@ -89,8 +98,27 @@ build_libxml2() {
   rm -rf "$source"
 }
 
+# Google Benchmark, static, for the engine's benchmarks under Wine; only
+# when asked (--bench), CI does not measure.
+build_benchmark() {
+  [ -f "$prefix/lib/libbenchmark.a" ] && return 0
+  local source=$PWD/$third/benchmark-source
+  debian_source benchmark "$source"
+  # Debian's tree takes its version from no git; the checks that would run
+  # a Windows program are answered here.
+  cmake -S "$source/tree" -B "$third/benchmark" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g0 -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DGIT_VERSION=0.0.0 -DHAVE_STD_REGEX=ON -DHAVE_GNU_POSIX_REGEX=OFF -DHAVE_POSIX_REGEX=OFF \
+    -DHAVE_STEADY_CLOCK=ON -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF >/dev/null
+  cmake --build "$third/benchmark" -j "$jobs" >/dev/null
+  cmake --install "$third/benchmark" >/dev/null
+  rm -rf "$source"
+}
+
 # The program itself: its libraries, the program and dbtool, and the tests
-# that run under Wine.
+# that run under Wine; with --bench the engine's benchmarks too.
 build_program() {
   local launcher=()
   if command -v ccache >/dev/null; then
@@ -99,7 +127,7 @@ build_program() {
   fi
   cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
-    -DDUREZEZI_BENCH=OFF \
+    -DDUREZEZI_BENCH=$bench "-DDUREZEZI_BENCHES=index_bench;table_bench" \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
     -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool" \
     "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;report;session;master;register;invoice;excise" >/dev/null
@@ -110,5 +138,6 @@ total=$SECONDS
 stage toolchain install_toolchain
 stage googletest build_googletest
 stage libxml2 build_libxml2
+[ $bench = OFF ] || stage benchmark build_benchmark
 stage program build_program
 echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"
