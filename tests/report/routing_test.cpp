@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dz::testing::read_bytes;
+using dz::testing::stand_in_file_name;
 using dz::testing::StandIn;
 using dz::testing::StandInBehaviour;
 using dz::testing::TempDir;
@@ -41,7 +42,6 @@ const std::string kListBytes = std::string("\r\nK\x94kényes\x1BM\x0F\r\n", 14) 
 // --- outside programs ----------------------------------------------------------
 
 TEST(Process, RunsWithoutAShellInItsDirectoryWithItsEnvironment) {
-  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   fs::create_directory(dir / "work");
   StandIn tool(dir.path(), "tool");
@@ -61,7 +61,6 @@ TEST(Process, RunsWithoutAShellInItsDirectoryWithItsEnvironment) {
 }
 
 TEST(Process, ReportsHowTheProgramEnded) {
-  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   StandIn failing(dir.path(), "failing", {3, "kpw: cannot read fozlis"});
   struct Case {
@@ -81,23 +80,28 @@ TEST(Process, ReportsHowTheProgramEnded) {
   ProcessOptions bad_dir;
   bad_dir.program = failing.program();
   bad_dir.working_dir = dir / "no such directory";
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"missing program", missing, ProcessResult::Status::kNotStarted, ENOENT},
       {"non-zero exit", exit_status, ProcessResult::Status::kExited, 3},
-      {"killed", killed, ProcessResult::Status::kSignalled, 9},
       {"working directory missing", bad_dir, ProcessResult::Status::kNotStarted, ENOENT},
   };
+  // Signals, and the shell that sends one, are the POSIX systems'.
+  if (dz::testing::kLinuxBuild)
+    cases.push_back({"killed", killed, ProcessResult::Status::kSignalled, 9});
   for (const Case& c : cases) {
     const ProcessResult r = run_process(c.options);
     EXPECT_EQ(r.status, c.status) << c.name;
-    EXPECT_EQ(r.code, c.code) << c.name;
+    // A program that did not start carries the system's own error number:
+    // errno's here, Windows' own on Windows.
+    if (c.status != ProcessResult::Status::kNotStarted || dz::testing::kLinuxBuild) {
+      EXPECT_EQ(r.code, c.code) << c.name;
+    }
     EXPECT_FALSE(r.ok()) << c.name;
   }
   EXPECT_EQ(run_process(exit_status).last_output_line(), "kpw: cannot read fozlis");
 }
 
 TEST(Process, HandsTheTerminalOverAndTakesItBackEvenWhenTheStartFails) {
-  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   StandIn viewer(dir.path(), "viewer");
   for (const fs::path& program : {viewer.program(), dir / "nincs"}) {
@@ -182,7 +186,6 @@ TEST(Routing, PdfArgumentsFollowTheListKind) {
 }
 
 TEST(Routing, PdfIsMadeFromAnExtensionlessCopyThatIsRemovedAfterwards) {
-  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   StandIn tool(dir.path(), "kpw");
   for (const std::string name : {"atvete", "sznyom"}) {
@@ -206,7 +209,6 @@ TEST(Routing, PdfIsMadeFromAnExtensionlessCopyThatIsRemovedAfterwards) {
 }
 
 TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
-  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   write_bytes(dir / "fozlis.prn", kListBytes);
   struct Case {
@@ -217,7 +219,8 @@ TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
   StandIn failing(dir.path(), "failing", {2, "kpw: no font Courier New"});
   StandIn silent(dir.path(), "silent", {0, "", false});
   const std::vector<Case> cases = {
-      {"tool fails", failing.program(), "Hiba: failing kilépési kód 2: kpw: no font Courier New"},
+      {"tool fails", failing.program(),
+       "Hiba: " + stand_in_file_name("failing") + " kilépési kód 2: kpw: no font Courier New"},
       {"tool missing", dir / "nincs", "Nem indítható: nincs (nem található)"},
       {"no PDF written", silent.program(), "Nem készült el a PDF: fozlis.pdf"},
   };
@@ -232,7 +235,6 @@ TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
 }
 
 TEST(Routing, PdfSheetsAreToldWhileTheToolRunsAndLeaveItsMessageAlone) {
-  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   write_bytes(dir / "fozlis.prn", kListBytes);
   struct Case {
@@ -244,7 +246,7 @@ TEST(Routing, PdfSheetsAreToldWhileTheToolRunsAndLeaveItsMessageAlone) {
       {"done", {0, "", true, 2}, ""},
       {"fails after its sheets",
        {1, "kpw: cannot write fozlis.pdf", false, 2},
-       "Hiba: kpw kilépési kód 1: kpw: cannot write fozlis.pdf"},
+       "Hiba: " + stand_in_file_name("kpw") + " kilépési kód 1: kpw: cannot write fozlis.pdf"},
   };
   for (const Case& c : cases) {
     TempDir root;
@@ -261,7 +263,6 @@ TEST(Routing, PdfSheetsAreToldWhileTheToolRunsAndLeaveItsMessageAlone) {
 }
 
 TEST(Routing, WindowsPrinterRunsThePrintToolWithTheFileName) {
-  DZ_SKIP_ON_WINDOWS("the stand-in programs are shell scripts");
   TempDir dir;
   write_bytes(dir / "sznyom.prn", kListBytes);
   StandIn tool(dir.path(), "kpw");
@@ -277,8 +278,8 @@ TEST(Routing, WindowsPrinterRunsThePrintToolWithTheFileName) {
   programs.print_tool = broken.program();
   const RouteResult r = print_with_tool(programs, dir / "sznyom.prn");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message,
-            utf8_to_cp852("Hiba: kpw2 kilépési kód 1: kpw: lp failed with exit status 1"));
+  EXPECT_EQ(r.message, utf8_to_cp852("Hiba: " + stand_in_file_name("kpw2") +
+                                     " kilépési kód 1: kpw: lp failed with exit status 1"));
 }
 
 TEST(Routing, PortCopyIsByteForByteAndNeverCreatesTheDevice) {

@@ -9,12 +9,12 @@
 namespace dz::testing {
 
 #ifdef _WIN32
-inline constexpr bool kLinuxOnlyTools = false;
+inline constexpr bool kLinuxBuild = false;
 #else
-inline constexpr bool kLinuxOnlyTools = true;
+inline constexpr bool kLinuxBuild = true;
 #endif
 
 }  // namespace dz::testing
 
 #define DZ_SKIP_ON_WINDOWS(reason) \
-  if (!::dz::testing::kLinuxOnlyTools) GTEST_SKIP() << "Windows build: " << reason
+  if (!::dz::testing::kLinuxBuild) GTEST_SKIP() << "Windows build: " << reason
