@@ -130,7 +130,8 @@ build_program() {
     -DDUREZEZI_BENCH=$bench "-DDUREZEZI_BENCHES=index_bench;table_bench" \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
     -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool" \
-    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;report;session;master;register;invoice;excise" >/dev/null
+    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;report;session;master;register;invoice;excise" \
+    -DDUREZEZI_TEST_OPTIONS=-O1 >/dev/null
   cmake --build "$out" -j "$jobs"
 }
 
