@@ -42,18 +42,19 @@ done
 python3 - "$figures" "${benches[@]}" <<'PY'
 import json, sys
 folder, benches = sys.argv[1], sys.argv[2:]
-print(f"{'benchmark':44} {'Linux':>12} {'Wine':>12} {'ratio':>7}")
+runs = {}
 for bench in benches:
-    runs = {}
     for side in ("linux", "wine"):
         with open(f"{folder}/{bench}.{side}.json", encoding="utf-8") as f:
             for b in json.load(f)["benchmarks"]:
                 runs.setdefault(b["name"], {})[side] = b
-    for name, sides in runs.items():
-        if len(sides) < 2:
-            continue
-        linux, wine = sides["linux"], sides["wine"]
-        unit = linux["time_unit"]
-        print(f"{name:44} {linux['real_time']:>9.2f} {unit:2} {wine['real_time']:>9.2f} {unit:2}"
-              f" {wine['real_time'] / linux['real_time']:>7.2f}")
+width = max(len(name) for name in runs)
+print(f"{'benchmark':{width}} {'Linux':>13} {'Wine':>13} {'ratio':>7}")
+for name, sides in runs.items():
+    if len(sides) < 2:
+        continue
+    linux, wine = sides["linux"], sides["wine"]
+    unit = linux["time_unit"]
+    print(f"{name:{width}} {linux['real_time']:>10.2f} {unit:2} {wine['real_time']:>10.2f} {unit:2}"
+          f" {wine['real_time'] / linux['real_time']:>7.2f}")
 PY
