@@ -10,7 +10,6 @@
 //                   in exclusive (/0) and shared (/1) use
 //   RandomLowerBound the same keys straight on the NTX tree
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unique_directory.h"
 #include "xbase/ntx_index.h"
 #include "xbase/table.h"
 
@@ -67,9 +67,7 @@ struct Register {
   std::vector<std::string> keys;  // by record number - 1
 
   Register() {
-    std::string pattern = (fs::temp_directory_path() / "dz-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
+    dir = dz::make_unique_directory(fs::temp_directory_path(), "dz-bench");
     dbf = dir / "divavo.dbf";
     const Structure s = register_structure();
     Table::create(dbf, s);

@@ -22,15 +22,16 @@
 //
 // The scanned table is generated once per run into a temporary directory.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/c_file.h"
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/unique_directory.h"
 #include "xbase/dbf_file.h"
 #include "xbase/dbt_file.h"
 #include "xbase/table.h"
@@ -96,16 +97,14 @@ std::string sample_field(const FieldDef& f, std::uint32_t r, int i) {
 class ScanTable {
  public:
   ScanTable() {
-    std::string pattern = (fs::temp_directory_path() / "dz-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
+    dir_ = dz::make_unique_directory(fs::temp_directory_path(), "dz-bench");
     const Structure s = register_structure();
     dbf_ = dir_ / "divavo.dbf";
     // Written directly, byte for byte as the engine would, to keep set-up
     // short; every 50th record has a memo.
     DbtFile::create(dir_ / "divavo.dbt");
     auto dbt = DbtFile::open(dir_ / "divavo.dbt", false);
-    std::FILE* out = std::fopen(dbf_.c_str(), "wb");
+    std::FILE* out = dz::open_c_file(dbf_, "wb");
     const std::string header = make_dbf_header(s, kRecords, Date::today());
     std::fwrite(header.data(), 1, header.size(), out);
     std::string record;
@@ -230,7 +229,7 @@ void PlainBufferedRead(benchmark::State& state) {
   const fs::path dbf = scan_table().dbf();
   std::string buffer(1 << 16, '\0');
   for (auto _ : state) {
-    std::FILE* in = std::fopen(dbf.c_str(), "rb");
+    std::FILE* in = dz::open_c_file(dbf, "rb");
     unsigned sum = 0;
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
@@ -281,9 +280,7 @@ BENCHMARK(AppendWithTwoIndexes)
 void WriteOneRecord(benchmark::State& state) {
   const bool locked = state.range(0) != 0;
   constexpr std::uint32_t kSmall = 1000;
-  std::string pattern = (fs::temp_directory_path() / "dz-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) std::abort();
-  const fs::path dir = pattern;
+  const fs::path dir = dz::make_unique_directory(fs::temp_directory_path(), "dz-bench");
   Table::create(dir / "t.dbf", {{"NAME", FieldType::kCharacter, 20}});
   {
     auto t = std::move(Table::open(dir / "t.dbf", Access::kExclusive).table);

@@ -7,12 +7,16 @@ function(durezezi_library name)
 endfunction()
 
 # durezezi_test(NAME SOURCES... DEPS ...): one GoogleTest binary per test folder,
-# run by ctest with the shared fixtures' folder in DUREZEZI_SHARED.
+# run by ctest with the shared fixtures' folder in DUREZEZI_SHARED. The test
+# sources alone take DUREZEZI_TEST_OPTIONS too (the Windows build compiles
+# them at -O1: they compile in three quarters of the time and run briefly).
+set(DUREZEZI_TEST_OPTIONS "" CACHE STRING "Compile options of the test binaries' own sources")
 function(durezezi_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${DUREZEZI_TEST_OPTIONS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "DUREZEZI_SHARED=${DUREZEZI_SHARED_DIR};DUREZEZI_BIN=${CMAKE_BINARY_DIR}/bin")
@@ -29,4 +33,18 @@ function(durezezi_platform_sources var)
     list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
   endif()
   set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# durezezi_setup_tests(SOURCES_VAR DEPS_VAR NAMES): the tests NAMES (file
+# names without _test.cpp, a regex alternation) make their installations
+# with the set-up's library. A build without it (a Windows build without the
+# set-up) leaves them out and runs the folder's other tests.
+function(durezezi_setup_tests sources_var deps_var names)
+  if(TARGET durezezi_setup)
+    set(${deps_var} ${${deps_var}} durezezi_setup PARENT_SCOPE)
+  else()
+    set(sources ${${sources_var}})
+    list(FILTER sources EXCLUDE REGEX "/(${names})_test\\.cpp$")
+    set(${sources_var} ${sources} PARENT_SCOPE)
+  endif()
 endfunction()

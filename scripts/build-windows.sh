@@ -3,6 +3,7 @@
 # fresh Debian machine, in one command:
 #
 #   ./scripts/build-windows.sh
+#   ./scripts/build-windows.sh --bench   # the engine's benchmarks as well
 #
 # Everything lands in build-windows/: the programs and tests in
 # build-windows/bin/, the third-party libraries built for Windows (static,
@@ -18,6 +19,8 @@ prefix=$PWD/$third/prefix
 host=x86_64-w64-mingw32
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
+bench=OFF
+[ "${1-}" != --bench ] || bench=ON
 
 stage() {
   local name=$1
@@ -126,8 +129,27 @@ build_libharu() {
   rm -rf "$source"
 }
 
-# The program itself: its libraries, the program, dbtool, the simulator and kpw, and the tests
-# that run under Wine.
+# Google Benchmark, static, for the engine's benchmarks under Wine; only
+# when asked (--bench), CI does not measure.
+build_benchmark() {
+  [ -f "$prefix/lib/libbenchmark.a" ] && return 0
+  local source=$PWD/$third/benchmark-source
+  debian_source benchmark "$source"
+  # Debian's tree takes its version from no git; the checks that would run
+  # a Windows program are answered here.
+  cmake -S "$source/tree" -B "$third/benchmark" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g0 -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DGIT_VERSION=0.0.0 -DHAVE_STD_REGEX=ON -DHAVE_GNU_POSIX_REGEX=OFF -DHAVE_POSIX_REGEX=OFF \
+    -DHAVE_STEADY_CLOCK=ON -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF >/dev/null
+  cmake --build "$third/benchmark" -j "$jobs" >/dev/null
+  cmake --install "$third/benchmark" >/dev/null
+  rm -rf "$source"
+}
+
+# The program itself: its libraries, the program, dbtool, the simulator and kpw,
+# and the tests that run under Wine; with --bench the engine's benchmarks too.
 build_program() {
   local launcher=()
   if command -v ccache >/dev/null; then
@@ -136,10 +158,11 @@ build_program() {
   fi
   cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
-    -DDUREZEZI_BENCH=OFF \
+    -DDUREZEZI_BENCH=$bench "-DDUREZEZI_BENCHES=index_bench;table_bench" \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
     -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;navsim;kpw" \
-    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;online" >/dev/null
+    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;online;report;session;master;register;invoice;excise" \
+    -DDUREZEZI_TEST_OPTIONS=-O1 >/dev/null
   cmake --build "$out" -j "$jobs"
   # kpw.exe takes its fonts from the folder beside it, as the package has them.
   mkdir -p "$out/bin/fonts"
@@ -152,5 +175,6 @@ stage googletest build_googletest
 stage libxml2 build_libxml2
 stage httplib build_httplib
 stage libharu build_libharu
+[ $bench = OFF ] || stage benchmark build_benchmark
 stage program build_program
 echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"

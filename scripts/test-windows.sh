@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: the cross-built tests of core,
-# xbase, data, term, ui and online, then the Windows console, the Windows program
-# (in a terminal, tmux) and the Windows dbtool beside this machine's engine,
+# xbase, data, term, ui, online, report, session and the business modules, then
+# the Windows console, the Windows program (in a terminal, tmux) and the
+# Windows dbtool beside this machine's engine,
 # driven by the Linux build's tests (build/, as scripts/test.sh leaves it).
 # Each stage says how long it took.
 #
@@ -31,7 +32,12 @@ start=$SECONDS
 echo "== wine prefix: $((SECONDS - start)) s"
 
 failed=()
-for test in test_core test_xbase test_data test_term test_ui test_online; do
+for test in test_core test_xbase test_data test_term test_ui test_online test_report test_session test_master \
+  test_register test_invoice test_excise; do
+  if [ ! -f "$bin/$test.exe" ]; then
+    echo "== $test: not built for Windows (its tests all need a part the Windows build lacks)"
+    continue
+  fi
   start=$SECONDS
   if "$wine" "$bin/$test.exe" --gtest_brief=1; then
     echo "== $test: passed in $((SECONDS - start)) s"

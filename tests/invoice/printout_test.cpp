@@ -11,6 +11,7 @@
 #include "report/routing.h"
 #include "support/file_bytes.h"
 #include "support/golden.h"
+#include "support/linux_only.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -291,6 +292,7 @@ Pdf pdf_of(const std::filesystem::path& print_file) {
 
 // Condensed, elite and double-width rows on upright A4 pages, the text whole.
 TEST_F(PrintoutTest, ThePrintToolMakesUprightA4PagesWithTheWholeText) {
+  DZ_SKIP_ON_WINDOWS("the PDFs are read with poppler's tools, which run on Linux");
   struct PdfCase {
     Case invoice;
     std::string pages;

@@ -16,6 +16,7 @@
 #include "core/cp852.h"
 #include "report/list_file.h"
 #include "support/file_bytes.h"
+#include "support/linux_only.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +83,7 @@ struct Geometry {
 class KpwTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    DZ_SKIP_ON_WINDOWS("the PDFs are read with poppler's tools, which run on Linux");
     kpw_ = (bin_dir() / "kpw").string();
     ASSERT_TRUE(fs::exists(kpw_)) << kpw_;
   }

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/cp852.h"
 #include "support/file_bytes.h"
+#include "support/linux_only.h"
 #include "support/temp_dir.h"
 
 namespace dz {
@@ -110,8 +112,13 @@ TEST_F(ListFileTest, ReplacesTheListOfTheSameNameInAnyCase) {
   file.close();
   EXPECT_EQ(file.path(), dir_ / "fozlis.prn");
   EXPECT_EQ(contents("fozlis.prn"), "new");
-  EXPECT_FALSE(fs::exists(dir_ / "FOZLIS.PRN"));
   EXPECT_EQ(contents("fozlis2.prn"), "other");
+  // The names as the directory holds them: where case is ignored, both
+  // spellings find the one file.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"fozlis.prn", "fozlis2.prn"}));
 
   file.open(dir_, "hiba.prn");
   file.close();
@@ -124,6 +131,7 @@ TEST_F(ListFileTest, FailuresAreReportedNotSwallowed) {
   EXPECT_THROW(missing_dir.say(0, 0, "x"), ListFileError);
 
   // A full disk shows only when the buffered bytes are flushed.
+  DZ_SKIP_ON_WINDOWS("a full disk is Linux's /dev/full");
   fs::create_symlink("/dev/full", dir_ / "tele.prn");
   ListFile full;
   full.open(dir_, "tele");

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/cp852.h"
+#include "core/local_time.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "report/page_heading.h"
 #include "report/page_progress.h"
 #include "report/print_queue.h"
 #include "support/file_bytes.h"
+#include "support/linux_only.h"
 #include "support/stand_in_programs.h"
 #include "support/temp_dir.h"
 
@@ -26,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dz::testing::read_bytes;
+using dz::testing::stand_in_file_name;
 using dz::testing::StandIn;
 using dz::testing::StandInBehaviour;
 using dz::testing::TempDir;
@@ -77,16 +80,22 @@ TEST(Process, ReportsHowTheProgramEnded) {
   ProcessOptions bad_dir;
   bad_dir.program = failing.program();
   bad_dir.working_dir = dir / "no such directory";
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"missing program", missing, ProcessResult::Status::kNotStarted, ENOENT},
       {"non-zero exit", exit_status, ProcessResult::Status::kExited, 3},
-      {"killed", killed, ProcessResult::Status::kSignalled, 9},
       {"working directory missing", bad_dir, ProcessResult::Status::kNotStarted, ENOENT},
   };
+  // Signals, and the shell that sends one, are the POSIX systems'.
+  if (dz::testing::kLinuxBuild)
+    cases.push_back({"killed", killed, ProcessResult::Status::kSignalled, 9});
   for (const Case& c : cases) {
     const ProcessResult r = run_process(c.options);
     EXPECT_EQ(r.status, c.status) << c.name;
-    EXPECT_EQ(r.code, c.code) << c.name;
+    // A program that did not start carries the system's own error number:
+    // errno's here, Windows' own on Windows.
+    if (c.status != ProcessResult::Status::kNotStarted || dz::testing::kLinuxBuild) {
+      EXPECT_EQ(r.code, c.code) << c.name;
+    }
     EXPECT_FALSE(r.ok()) << c.name;
   }
   EXPECT_EQ(run_process(exit_status).last_output_line(), "kpw: cannot read fozlis");
@@ -107,6 +116,7 @@ TEST(Process, HandsTheTerminalOverAndTakesItBackEvenWhenTheStartFails) {
 }
 
 TEST(Process, OffersEachLineAsItArrivesAndKeepsTheOnesNotTaken) {
+  DZ_SKIP_ON_WINDOWS("the program is a shell script");
   TempDir dir;
   // The program goes on only once its first line has been seen, which a
   // runner that read the output at the end would never let happen.
@@ -209,7 +219,8 @@ TEST(Routing, AFailedPdfSaysWhyAndLeavesNoCopy) {
   StandIn failing(dir.path(), "failing", {2, "kpw: no font Courier New"});
   StandIn silent(dir.path(), "silent", {0, "", false});
   const std::vector<Case> cases = {
-      {"tool fails", failing.program(), "Hiba: failing kilépési kód 2: kpw: no font Courier New"},
+      {"tool fails", failing.program(),
+       "Hiba: " + stand_in_file_name("failing") + " kilépési kód 2: kpw: no font Courier New"},
       {"tool missing", dir / "nincs", "Nem indítható: nincs (nem található)"},
       {"no PDF written", silent.program(), "Nem készült el a PDF: fozlis.pdf"},
   };
@@ -235,7 +246,7 @@ TEST(Routing, PdfSheetsAreToldWhileTheToolRunsAndLeaveItsMessageAlone) {
       {"done", {0, "", true, 2}, ""},
       {"fails after its sheets",
        {1, "kpw: cannot write fozlis.pdf", false, 2},
-       "Hiba: kpw kilépési kód 1: kpw: cannot write fozlis.pdf"},
+       "Hiba: " + stand_in_file_name("kpw") + " kilépési kód 1: kpw: cannot write fozlis.pdf"},
   };
   for (const Case& c : cases) {
     TempDir root;
@@ -267,8 +278,8 @@ TEST(Routing, WindowsPrinterRunsThePrintToolWithTheFileName) {
   programs.print_tool = broken.program();
   const RouteResult r = print_with_tool(programs, dir / "sznyom.prn");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message,
-            utf8_to_cp852("Hiba: kpw2 kilépési kód 1: kpw: lp failed with exit status 1"));
+  EXPECT_EQ(r.message, utf8_to_cp852("Hiba: " + stand_in_file_name("kpw2") +
+                                     " kilépési kód 1: kpw: lp failed with exit status 1"));
 }
 
 TEST(Routing, PortCopyIsByteForByteAndNeverCreatesTheDevice) {
@@ -346,7 +357,8 @@ TEST(PrintQueue, OnlyTheNineKnownNamesAreQueued) {
     write_bytes(dir / name, "x");
   fs::create_directory(dir / "adoels.prn");
   std::set<std::string> listed;
-  for (const QueueEntry& e : read_print_queue(dir.path())) listed.insert(e.file.filename());
+  for (const QueueEntry& e : read_print_queue(dir.path()))
+    listed.insert(e.file.filename().string());
   EXPECT_EQ(listed, (std::set<std::string>{"fozlis.prn", "ATVETE.PRN", "szeszk.prn"}));
 
   EXPECT_EQ(queue_title("FozLis.Prn"), "Főzés lista"_cp);
@@ -375,8 +387,7 @@ TEST(PrintQueue, EntriesAreNumberedWithTheFilesSizeAndTime) {
   const std::time_t t = std::chrono::system_clock::to_time_t(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(
           std::chrono::file_clock::to_sys(when)));
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = local_time(t);
   EXPECT_EQ(queue[0].text,
             queue_entry_text(1, "Cefrekészlet"_cp,
                              *Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),

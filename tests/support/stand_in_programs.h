@@ -1,5 +1,6 @@
-// Stand-ins for the outside programs (print tool, viewer): small scripts
-// that write down how they were started (working directory, print command,
+// Stand-ins for the outside programs (print tool, viewer): small programs
+// (shell scripts; on Windows one program copied) that write down how they
+// were started (working directory, print command,
 // each argument) and then succeed or fail as the test wants. In PDF mode the print tool stand-in
 // turns the list file of the base name into base.pdf by copying it, so a test can see which bytes
 // the tool found.
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "support/file_bytes.h"
 
 namespace dz::testing {
 
@@ -27,30 +26,21 @@ struct StandInBehaviour {
   int pages = 0;
 };
 
+}  // namespace dz::testing
+
+#ifdef _WIN32
+#include "support/stand_in_win32.h"
+#else
+#include "support/stand_in_posix.h"
+#endif
+
+namespace dz::testing {
+
 class StandIn {
  public:
   StandIn(const fs::path& dir, const std::string& name, const StandInBehaviour& how = {})
-      : program_(dir / name), log_(dir / (name + ".log")) {
-    std::string script =
-        "#!/bin/sh\n"
-        "{ echo \"cwd=$(pwd)\"; echo \"lp=${DUREZEZI_LP-}\";\n"
-        "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; echo --; } >> '" +
-        log_.string() +
-        "'\n"
-        "pdf=no; last=\n"
-        "for a in \"$@\"; do [ \"$a\" = /PDF ] && pdf=yes; last=$a; done\n";
-    if (how.pages > 0)
-      script += "if [ -n \"${DUREZEZI_PAGES-}\" ]; then i=0; while [ $i -le " +
-                std::to_string(how.pages) + " ]; do echo \"page $i of " +
-                std::to_string(how.pages) + "\" >&2; i=$((i+1)); done; fi\n";
-    if (how.writes_pdf)
-      script +=
-          "if [ $pdf = yes ]; then base=${last#\\\"}; base=${base%\\\"}; "
-          "cp \"$base\" \"$base.pdf\" || exit 9; fi\n";
-    if (!how.message.empty()) script += "echo '" + how.message + "' >&2\n";
-    script += "exit " + std::to_string(how.exit_code) + "\n";
-    write_bytes(program_, script);
-    fs::permissions(program_, fs::perms::owner_all);
+      : program_(dir / stand_in_file_name(name)), log_(dir / (name + ".log")) {
+    make_stand_in(program_, log_, how);
   }
 
   const fs::path& program() const { return program_; }
