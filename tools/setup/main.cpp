@@ -1,7 +1,4 @@
 // durezezi-setup: sets up a new installation (see --help).
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -12,8 +9,10 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/console_secret.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "online/technical_user.h"
 #include "setup/archive_commands.h"
 #include "setup/setup.h"
@@ -154,26 +153,15 @@ struct WorkstationCommand {
   std::string login;  // of the technical user
 };
 
-// A secret from a line of standard input, unechoed when that is a terminal.
+// A secret from a line of standard input, unechoed when that is a console.
 std::string secret_line(const char* what) {
-  const bool terminal = ::isatty(STDIN_FILENO) != 0;
-  termios shown{};
-  if (terminal) {
-    std::cerr << what << ": " << std::flush;
-    ::tcgetattr(STDIN_FILENO, &shown);
-    termios hidden = shown;
-    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
-  }
-  std::string line;
-  const bool read = static_cast<bool>(std::getline(std::cin, line));
-  if (terminal) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &shown);
-    std::cerr << "\n";
-  }
-  if (!read) throw UsageError(std::string("no ") + what + " on standard input");
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  const bool console = dz::standard_input_is_console();
+  if (console) std::cerr << what << ": " << std::flush;
+  const std::optional<std::string> line = dz::read_unechoed_line();
+  // The Enter that ended the line was not shown either.
+  if (console) std::cerr << "\n";
+  if (!line) throw UsageError(std::string("no ") + what + " on standard input");
+  return *line;
 }
 
 bool yes_no(std::string_view text) {
@@ -233,7 +221,7 @@ std::optional<WorkstationCommand> parse_workstation_command(
     } else if (arg.starts_with("-")) {
       throw UsageError("unknown option " + std::string(arg) + " with a workstation command");
     } else if (c.root.empty()) {
-      c.root = fs::path(arg);
+      c.root = dz::utf8_path(arg);
     } else {
       throw UsageError("one root only");
     }
@@ -328,9 +316,9 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
       options.access_code = access_code(std::string(value()));
       if (options.access_code.size() != 8) throw UsageError("the access code has 8 characters");
     } else if (arg == "--schemas") {
-      options.schemas_from = fs::path(value());
+      options.schemas_from = dz::utf8_path(value());
     } else if (arg == "--audit-schemas") {
-      options.audit_schemas_from = fs::path(value());
+      options.audit_schemas_from = dz::utf8_path(value());
     } else if (arg == "--empty") {
       options.demo_data = false;
     } else if (arg == "--simulator") {
@@ -343,7 +331,7 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
     } else if (arg.starts_with("-") && arg != "-") {
       throw UsageError("unknown option " + std::string(arg));
     } else if (options.root.empty()) {
-      options.root = fs::path(arg);
+      options.root = dz::utf8_path(arg);
     } else {
       throw UsageError("one root only");
     }

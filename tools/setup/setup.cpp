@@ -1,14 +1,13 @@
 #include "setup/setup.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <random>
 
 #include "core/date.h"
 #include "core/text.h"
+#include "core/unique_directory.h"
+#include "core/utf8_path.h"
 #include "data/catalogue.h"
 #include "invoice/demo_invoices.h"
 #include "navsim/simulator.h"
@@ -104,14 +103,11 @@ void refuse_existing(const fs::path& root) {
 
 // A new directory beside the root, where the installation is built.
 fs::path make_staging(const fs::path& root) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path dir = root.parent_path() /
-                         ("." + root.filename().string() + ".setup-" + std::to_string(::getpid()) +
-                          "-" + std::to_string(random() % 1000000));
-    if (fs::create_directory(dir)) return dir;
+  try {
+    return make_unique_directory(root.parent_path(), "." + path_utf8(root.filename()) + ".setup");
+  } catch (const fs::filesystem_error&) {
+    throw SetupError("no room for a new directory beside " + root.string());
   }
-  throw SetupError("no room for a new directory beside " + root.string());
 }
 
 std::vector<std::string> install_programs(const fs::path& staging,

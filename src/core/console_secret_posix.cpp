@@ -1,0 +1,40 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/console_secret_platform.h"
+
+namespace dz::platform {
+
+namespace {
+
+class EchoOff {
+ public:
+  EchoOff() : terminal_(::tcgetattr(STDIN_FILENO, &shown_) == 0) {
+    if (!terminal_) return;
+    termios hidden = shown_;
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+  }
+  ~EchoOff() {
+    if (terminal_) ::tcsetattr(STDIN_FILENO, TCSANOW, &shown_);
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+ private:
+  termios shown_{};
+  bool terminal_;
+};
+
+}  // namespace
+
+bool standard_input_is_console() {
+  return ::isatty(STDIN_FILENO) != 0;
+}
+
+void with_echo_off(const std::function<void()>& read) {
+  const EchoOff hidden;
+  read();
+}
+
+}  // namespace dz::platform
