@@ -18,6 +18,8 @@ prefix=$PWD/$third/prefix
 host=x86_64-w64-mingw32
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
+# Linked statically, as every library of the programs.
+mingw_zlib=/usr/$host/lib/libz.a
 
 stage() {
   local name=$1
@@ -52,12 +54,11 @@ build_googletest() {
   cmake --install "$third/googletest" >/dev/null
 }
 
-# libxml2 from the source of Debian's own package, for the same release as
-# the machine's: a deb-src entry for the registry the machine already uses
-# is added for the download and taken away again. Static and minimal: the
-# program reads and checks UTF-8 XML against schemas, nothing more.
-build_libxml2() {
-  [ -f "$prefix/lib/libxml2.a" ] && return 0
+# The source of one of Debian's own packages, for the same release as the
+# machine's, unpacked in $2/tree: a deb-src entry for the registry the
+# machine already uses is added for the download and taken away again.
+debian_source() {
+  local package=$1 source=$2
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   local entry=/etc/apt/sources.list.d/durezezi-deb-src.sources
@@ -67,13 +68,20 @@ build_libxml2() {
     entry=/etc/apt/sources.list.d/durezezi-deb-src.list
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$entry" >/dev/null
   fi
-  local source=$PWD/$third/libxml2-source
   rm -rf "$source" && mkdir -p "$source"
   $sudo apt-get update -qq
-  (cd "$source" && apt-get source -qq --download-only libxml2 >/dev/null)
+  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null)
   $sudo rm -f "$entry"
   $sudo apt-get update -qq
   (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+}
+
+# libxml2, static and minimal: the program reads and checks UTF-8 XML
+# against schemas, nothing more.
+build_libxml2() {
+  [ -f "$prefix/lib/libxml2.a" ] && return 0
+  local source=$PWD/$third/libxml2-source
+  debian_source libxml2 "$source"
   # The unpacked sources are older than their autotools inputs' stamps:
   # without this make would ask for automake.
   (cd "$source/tree" && touch aclocal.m4 configure Makefile.in ./*/Makefile.in config.h.in)
@@ -89,8 +97,32 @@ build_libxml2() {
   rm -rf "$source"
 }
 
-# The program itself: its libraries, the program and dbtool, and the tests
-# that run under Wine.
+# libarchive, static, with only what a gzip-compressed tar needs (the
+# set-up saves and restores a year in one), on MinGW's zlib.
+build_libarchive() {
+  [ -f "$prefix/lib/libarchive_static.a" ] && return 0
+  local source=$PWD/$third/libarchive-source
+  debian_source libarchive "$source"
+  # MinGW's zlib is built without ZLIB_WINAPI: said here, as the check that
+  # would run a Windows program to find it out cannot run on this machine.
+  local off=()
+  for feature in OPENSSL CNG NETTLE MBEDTLS LZMA ZSTD BZip2 LZ4 LZO LIBB2 LIBXML2 EXPAT PCREPOSIX \
+                 ICONV ACL XATTR TAR CPIO CAT TEST COVERAGE WERROR; do
+    off+=("-DENABLE_$feature=OFF")
+  done
+  cmake -S "$source/tree" -B "$third/libarchive" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -g0" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_ZLIB=ON -DZLIB_LIBRARY="$mingw_zlib" \
+    -DZLIB_WINAPI=OFF -DZLIB_WINAPI_WITH_LIB="$mingw_zlib" "${off[@]}" >/dev/null
+  cmake --build "$third/libarchive" -j "$jobs" --target archive_static >/dev/null
+  install -D -m 644 "$third/libarchive/libarchive/libarchive_static.a" "$prefix/lib/libarchive_static.a"
+  install -m 644 "$source/tree/libarchive/archive.h" "$source/tree/libarchive/archive_entry.h" \
+    "$prefix/include/"
+  rm -rf "$source" "$third/libarchive"
+}
+
+# The program itself: its libraries, the program, dbtool and the set-up,
+# and the tests that run under Wine.
 build_program() {
   local launcher=()
   if command -v ccache >/dev/null; then
@@ -101,7 +133,8 @@ build_program() {
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
     -DDUREZEZI_BENCH=OFF \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
-    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool" \
+    -DZLIB_LIBRARY="$mingw_zlib" -DLibArchive_LIBRARY="$prefix/lib/libarchive_static.a" \
+    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;setup" \
     "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui" >/dev/null
   cmake --build "$out" -j "$jobs"
 }
@@ -110,5 +143,6 @@ total=$SECONDS
 stage toolchain install_toolchain
 stage googletest build_googletest
 stage libxml2 build_libxml2
+stage libarchive build_libarchive
 stage program build_program
 echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"

@@ -237,7 +237,7 @@ std::optional<WorkstationCommand> parse_workstation_command(
 int run_workstation_command(const WorkstationCommand& c) {
   using Kind = WorkstationCommand::Kind;
   if (!fs::is_directory(c.root)) {
-    std::cerr << "durezezi-setup: " << c.root.string() << ": no such installation\n";
+    std::cerr << "durezezi-setup: " << dz::path_utf8(c.root) << ": no such installation\n";
     return kFailed;
   }
   try {
@@ -275,10 +275,10 @@ int run_workstation_command(const WorkstationCommand& c) {
         const std::vector<std::string> moved = dz::setup::move_technical_users(c.root);
         if (moved.empty()) std::cout << "No technical user's secrets were left in param.dbf.\n";
         for (const std::string& code : moved)
-          std::cout
-              << "The secrets of workstation " << code << " are moved to "
-              << dz::online::secrets_file(dz::online::installation_folder(c.root), code).string()
-              << ".\n";
+          std::cout << "The secrets of workstation " << code << " are moved to "
+                    << dz::path_utf8(
+                           dz::online::secrets_file(dz::online::installation_folder(c.root), code))
+                    << ".\n";
         break;
       }
       case Kind::kNone:
@@ -364,12 +364,12 @@ int main(int argc, char** argv) {
   options.programs_from = own_folder(argv[0]);
   try {
     const dz::setup::Installation done = dz::setup::create_installation(options);
-    std::cout << "Set up " << done.root.string() << ": company directory DIVAVO/"
+    std::cout << "Set up " << dz::path_utf8(done.root) << ": company directory DIVAVO/"
               << done.company_dir_name << ", business year " << done.year_text << ".\n";
     for (const std::string& program : done.installed_programs)
       std::cout << "Installed " << program << "\n";
-    std::cout << "Start the program in " << done.year.string() << " with: durezezi " << done.where
-              << " " << done.year_text << "\n";
+    std::cout << "Start the program in " << dz::path_utf8(done.year) << " with: durezezi "
+              << done.where << " " << done.year_text << "\n";
     return kOk;
   } catch (const dz::setup::SetupError& e) {
     std::cerr << "durezezi-setup: " << e.what() << "\n";

@@ -48,7 +48,7 @@ void write_text_file(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
   out.close();
-  if (!out) throw SetupError(file.string() + ": cannot be written");
+  if (!out) throw SetupError(path_utf8(file) + ": cannot be written");
 }
 
 struct Checked {
@@ -63,7 +63,7 @@ Checked check(const Options& o) {
   Checked c;
   c.root = fs::absolute(o.root).lexically_normal();
   if (!c.root.has_filename()) c.root = c.root.parent_path();
-  if (c.root == c.root.root_path()) throw SetupError("the root cannot be " + c.root.string());
+  if (c.root == c.root.root_path()) throw SetupError("the root cannot be " + path_utf8(c.root));
 
   c.year = o.year == 0 ? Date::today().year() : o.year;
   if (c.year < 1990 || c.year > 2099)
@@ -83,9 +83,9 @@ Checked check(const Options& o) {
                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20; })))
     throw SetupError("the access code has 8 characters");
   if (!o.schemas_from.empty() && !fs::is_directory(o.schemas_from))
-    throw SetupError(o.schemas_from.string() + ": no such folder of schemas");
+    throw SetupError(path_utf8(o.schemas_from) + ": no such folder of schemas");
   if (!o.audit_schemas_from.empty() && !fs::is_directory(o.audit_schemas_from))
-    throw SetupError(o.audit_schemas_from.string() + ": no such folder of schemas");
+    throw SetupError(path_utf8(o.audit_schemas_from) + ": no such folder of schemas");
   return c;
 }
 
@@ -96,7 +96,7 @@ void refuse_existing(const fs::path& root) {
   const fs::file_status status = fs::symlink_status(root, ec);
   if (!fs::exists(status)) return;
   if (fs::is_directory(status) && fs::is_empty(root, ec) && !ec) return;
-  throw SetupError(root.string() +
+  throw SetupError(path_utf8(root) +
                    " already exists and is not empty; nothing was changed (set up a new "
                    "installation in a new or empty directory)");
 }
@@ -106,7 +106,7 @@ fs::path make_staging(const fs::path& root) {
   try {
     return make_unique_directory(root.parent_path(), "." + path_utf8(root.filename()) + ".setup");
   } catch (const fs::filesystem_error&) {
-    throw SetupError("no room for a new directory beside " + root.string());
+    throw SetupError("no room for a new directory beside " + path_utf8(root));
   }
 }
 
@@ -142,7 +142,7 @@ void copy_schemas(const fs::path& osa, const fs::path& from) {
   if (from.empty()) return;
   for (const auto& entry : fs::directory_iterator(from)) {
     if (!entry.is_regular_file()) continue;
-    if (lower(entry.path().extension().string()) == ".xsd")
+    if (lower(path_utf8(entry.path().extension())) == ".xsd")
       fs::copy_file(entry.path(), osa / entry.path().filename());
   }
 }

@@ -69,7 +69,7 @@ fs::path year_path(const YearPlace& place) {
 fs::path existing(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(dir, ec)))
-    throw SetupError(dir.string() + ": no such year directory");
+    throw SetupError(path_utf8(dir) + ": no such year directory");
   return dir;
 }
 
@@ -85,7 +85,7 @@ struct YearHold {
   session::CrashMarker::Found found;
   explicit YearHold(const fs::path& year) : found(marker.take(year)) {
     if (found == session::CrashMarker::Found::kHeldByAnother)
-      throw SetupError(year.string() +
+      throw SetupError(path_utf8(year) +
                        ": a session has the year open: close the program on every "
                        "workstation first");
   }
@@ -177,7 +177,7 @@ ArchivedFile archive_file(archive* a, const fs::path& year, const std::string& n
   std::ifstream in(file, std::ios::binary);
   std::error_code ec;
   const std::uint64_t size = fs::file_size(file, ec);
-  if (!in || ec) throw SetupError(file.string() + ": cannot be read");
+  if (!in || ec) throw SetupError(path_utf8(file) + ": cannot be read");
   write_header(a, name, size);
   Checksum sum;
   std::uint64_t done = 0;
@@ -186,7 +186,7 @@ ArchivedFile archive_file(archive* a, const fs::path& year, const std::string& n
     in.read(buffer.data(),
             static_cast<std::streamsize>(std::min<std::uint64_t>(buffer.size(), size - done)));
     const auto n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) throw SetupError(file.string() + ": changed while it was saved");
+    if (n == 0) throw SetupError(path_utf8(file) + ": changed while it was saved");
     write_data(a, name, buffer.data(), n);
     sum.add(buffer.data(), n);
     done += n;
@@ -225,7 +225,8 @@ class PendingFile {
 // ------------------------------------------------------------------ restore
 
 void sync_file(const fs::path& file) {
-  if (!sync_file_to_disk(file)) throw SetupError(file.string() + ": cannot be written to the disk");
+  if (!sync_file_to_disk(file))
+    throw SetupError(path_utf8(file) + ": cannot be written to the disk");
 }
 
 // A member of the archive written under `dir`, with its checksum.
@@ -233,7 +234,7 @@ ArchivedFile unpack_member(archive* a, const fs::path& dir, const std::string& n
   const fs::path target = dir / utf8_path(name);
   fs::create_directories(target.parent_path());
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) throw SetupError(target.string() + ": cannot be written");
+  if (!out) throw SetupError(path_utf8(target) + ": cannot be written");
   Checksum sum;
   std::uint64_t size = 0;
   std::array<char, 65536> buffer;
@@ -246,7 +247,7 @@ ArchivedFile unpack_member(archive* a, const fs::path& dir, const std::string& n
     size += static_cast<std::uint64_t>(n);
   }
   out.close();
-  if (!out) throw SetupError(target.string() + ": cannot be written");
+  if (!out) throw SetupError(path_utf8(target) + ": cannot be written");
   sync_file(target);
   return {name, size, sum.hex()};
 }
@@ -266,7 +267,7 @@ std::string read_member_text(archive* a) {
 // end, which the tar reader stops short of.
 void check_compression(const fs::path& file) {
   gzFile in = open_gzip_for_reading(file);
-  if (in == nullptr) throw SetupError(file.string() + ": cannot be read");
+  if (in == nullptr) throw SetupError(path_utf8(file) + ": cannot be read");
   std::array<char, 65536> buffer;
   int n = 0;
   while ((n = gzread(in, buffer.data(), buffer.size())) > 0) {
@@ -275,7 +276,7 @@ void check_compression(const fs::path& file) {
   const std::string message = n < 0 ? gzerror(in, &error) : "";
   const bool whole = n == 0 && gzdirect(in) == 0;
   gzclose(in);
-  if (!whole) throw SetupError(file.string() + ": the archive is damaged " + message);
+  if (!whole) throw SetupError(path_utf8(file) + ": the archive is damaged " + message);
 }
 
 // Unpacks every member into `dir` and returns the manifest once every file
@@ -285,7 +286,7 @@ Manifest unpack(const fs::path& file, const fs::path& dir) {
   ArchivePtr a(archive_read_new(), archive_read_free);
   archive_read_support_filter_gzip(a.get());
   archive_read_support_format_tar(a.get());
-  check(a.get(), open_archive_for_reading(a.get(), file), file.string());
+  check(a.get(), open_archive_for_reading(a.get(), file), path_utf8(file));
   std::map<std::string, ArchivedFile> unpacked;
   std::optional<std::string> manifest_text;
   archive_entry* entry = nullptr;
@@ -305,13 +306,13 @@ Manifest unpack(const fs::path& file, const fs::path& dir) {
   const std::optional<Manifest> manifest =
       manifest_text ? read_manifest(*manifest_text) : std::nullopt;
   if (!manifest)
-    throw SetupError(file.string() + ": not a year archive, or its manifest is damaged");
+    throw SetupError(path_utf8(file) + ": not a year archive, or its manifest is damaged");
   if (manifest->files.size() != unpacked.size())
-    throw SetupError(file.string() + ": the archive's files do not match its manifest");
+    throw SetupError(path_utf8(file) + ": the archive's files do not match its manifest");
   for (const ArchivedFile& f : manifest->files) {
     const auto found = unpacked.find(f.name);
     if (found == unpacked.end() || !(found->second == f))
-      throw SetupError(file.string() + ": " + f.name + " does not match its checksum");
+      throw SetupError(path_utf8(file) + ": " + f.name + " does not match its checksum");
   }
   return *manifest;
 }
@@ -357,7 +358,7 @@ std::unique_ptr<xbase::Table> open_history(const fs::path& program) {
   const fs::path file = resolve_file_name(program / "mentes.dbf");
   if (!fs::exists(file)) xbase::Table::create(file, mentes_structure());
   auto opened = xbase::Table::open(file, xbase::Access::kShared);
-  if (!opened.table) throw SetupError(file.string() + ": " + opened.message);
+  if (!opened.table) throw SetupError(path_utf8(file) + ": " + opened.message);
   return std::move(opened.table);
 }
 
@@ -400,36 +401,38 @@ fs::path save_year(const YearPlace& place, std::optional<fs::path> file, const P
   const fs::path target =
       file ? *file : utf8_path(company + "-" + place.year + "-" + saved.stamp + ".tar.gz");
   std::error_code ec;
-  if (fs::exists(target, ec)) throw SetupError(target.string() + " exists already");
+  if (fs::exists(target, ec)) throw SetupError(path_utf8(target) + " exists already");
 
   const YearHold hold(year);
-  tell(progress, "Saving " + year.string() + " ...");
+  tell(progress, "Saving " + path_utf8(year) + " ...");
   PendingFile pending(target);
   ArchivePtr a(archive_write_new(), archive_write_free);
   archive_write_add_filter_gzip(a.get());
   archive_write_set_format_pax_restricted(a.get());
-  check(a.get(), open_archive_for_writing(a.get(), pending.temp()), pending.temp().string());
+  check(a.get(), open_archive_for_writing(a.get(), pending.temp()), path_utf8(pending.temp()));
   Manifest manifest{company, place.year, saved.date, saved.time, {}};
   const bool with_marker = hold.found == session::CrashMarker::Found::kCrash;
   for (const std::string& name : year_files(year, with_marker))
     manifest.files.push_back(archive_file(a.get(), year, name));
   add_text_member(a.get(), std::string(kManifestName), write_manifest(manifest));
-  check(a.get(), archive_write_close(a.get()), target.string());
+  check(a.get(), archive_write_close(a.get()), path_utf8(target));
   sync_file(pending.temp());
   pending.finish();
-  tell(progress, "Saved " + std::to_string(manifest.files.size()) + " files of " + year.string() +
-                     " to " + target.string() + ".");
+  tell(progress, "Saved " + std::to_string(manifest.files.size()) + " files of " + path_utf8(year) +
+                     " to " + path_utf8(target) + ".");
   return target;
 }
 
 void restore_year(const YearPlace& place, const fs::path& file, const RestoreRecord& record,
                   const Progress& progress) {
   const fs::path year = year_path(place);
-  const fs::path restored = year.parent_path() / ("." + year.filename().string() + ".restoring");
-  const fs::path aside = year.parent_path() / ("." + year.filename().string() + ".replaced");
+  const fs::path restored =
+      year.parent_path() / utf8_path("." + path_utf8(year.filename()) + ".restoring");
+  const fs::path aside =
+      year.parent_path() / utf8_path("." + path_utf8(year.filename()) + ".replaced");
   check_user(place.root, record.user);
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw SetupError(file.string() + ": no such archive");
+  if (!fs::is_regular_file(file, ec)) throw SetupError(path_utf8(file) + ": no such archive");
   put_back_unfinished(year, aside);
   existing(year);
   const std::string company = company_name(year);
@@ -441,10 +444,10 @@ void restore_year(const YearPlace& place, const fs::path& file, const RestoreRec
   fs::create_directory(restored);
   Manifest manifest;
   try {
-    tell(progress, "Checking " + file.string() + " ...");
+    tell(progress, "Checking " + path_utf8(file) + " ...");
     manifest = unpack(file, restored);
     if (upper(manifest.company) != upper(company) || manifest.year != place.year)
-      throw SetupError(file.string() + " holds " + manifest.company + " " + manifest.year +
+      throw SetupError(path_utf8(file) + " holds " + manifest.company + " " + manifest.year +
                        ", not " + company + " " + place.year);
   } catch (...) {
     remove_tree(restored);
@@ -465,7 +468,7 @@ void restore_year(const YearPlace& place, const fs::path& file, const RestoreRec
   remove_tree(aside);
   tell(progress, "Restored " + std::to_string(manifest.files.size()) + " files of the save of " +
                      manifest.saved_date.to_string() + " " + manifest.saved_time + " to " +
-                     year.string() + ".");
+                     path_utf8(year) + ".");
 }
 
 }  // namespace dz::setup
