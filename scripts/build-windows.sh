@@ -7,7 +7,8 @@
 # Everything lands in build-windows/: the programs and tests in
 # build-windows/bin/, the third-party libraries built for Windows (static,
 # without debug information) under build-windows/third-party/, built once
-# and kept there. Nothing is cached outside the checkout. Each stage says
+# and kept there; the package for the distillery is
+# dist/durezezi-windows-x86_64.zip. Nothing is cached outside the checkout. Each stage says
 # how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +32,7 @@ stage() {
 
 install_toolchain() {
   local packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine libz-mingw-w64-dev
-                  cmake ninja-build dpkg-dev make)
+                  cmake ninja-build dpkg-dev make fonts-liberation zip)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -54,9 +55,9 @@ build_googletest() {
   cmake --install "$third/googletest" >/dev/null
 }
 
-# The source of one of Debian's own packages, for the same release as the
-# machine's, unpacked in $2/tree: a deb-src entry for the registry the
-# machine already uses is added for the download and taken away again.
+# Unpacks the source of Debian's own package $1, for the same release as
+# the machine's, into the folder $2/tree: a deb-src entry for the registry
+# the machine already uses is added for the download and taken away again.
 debian_source() {
   local package=$1 source=$2
   local sudo=""
@@ -70,10 +71,14 @@ debian_source() {
   fi
   rm -rf "$source" && mkdir -p "$source"
   $sudo apt-get update -qq
-  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null)
+  (cd "$source" && apt-get source -qq --download-only "$package" >/dev/null) || true
   $sudo rm -f "$entry"
   $sudo apt-get update -qq
-  (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+  if ! (cd "$source" && dpkg-source -x --no-check ./*.dsc tree >/dev/null 2>&1); then
+    # A mirror that lacks the packaging still has the upstream source.
+    mkdir -p "$source/tree"
+    tar -xf "$(ls "$source"/*.orig.tar.*)" -C "$source/tree" --strip-components=1
+  fi
 }
 
 # libxml2, static and minimal: the program reads and checks UTF-8 XML
@@ -139,10 +144,31 @@ build_program() {
   cmake --build "$out" -j "$jobs"
 }
 
+# The package for the distillery, dist/durezezi-windows-x86_64.zip: the
+# programs built here, the schemas the set-up installs, the fonts kpw.exe
+# looks for beside it and the README for the distillery, in UTF-8 with a
+# byte order mark and CRLF line ends, which Notepad shows right.
+package() {
+  local folder=$out/package/durezezi
+  rm -rf "$out/package" && mkdir -p "$folder/fonts" dist
+  local program
+  for program in durezezi durezezi-setup dbtool kpw navsim; do
+    if [ -f "$out/bin/$program.exe" ]; then cp "$out/bin/$program.exe" "$folder/"; fi
+  done
+  cp -r "$out/bin/schemas" "$folder/"
+  dpkg -L fonts-liberation | grep '/LiberationMono-[A-Za-z]*\.ttf$' | xargs cp -t "$folder/fonts"
+  { printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.txt; } >"$folder/README.txt"
+  rm -f dist/durezezi-windows-x86_64.zip
+  (cd "$out/package" && zip -q -r -X ../../dist/durezezi-windows-x86_64.zip durezezi)
+  rm -rf "$out/package"
+}
+
 total=$SECONDS
 stage toolchain install_toolchain
 stage googletest build_googletest
 stage libxml2 build_libxml2
 stage libarchive build_libarchive
 stage program build_program
-echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"
+stage package package
+echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin, the package"\
+  "in dist/durezezi-windows-x86_64.zip"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: the cross-built tests of core,
 # xbase, data, term and ui, then the Windows console, the Windows program
-# (in a terminal, tmux) and the Windows dbtool beside this machine's engine,
-# driven by the Linux build's tests (build/, as scripts/test.sh leaves it).
+# (in a terminal, tmux), the Windows dbtool beside this machine's engine and
+# the Windows set-up, driven by the Linux build's tests (build/, as
+# scripts/test.sh leaves it); last the package for the distillery.
 # Each stage says how long it took.
 #
 #   ./scripts/test-windows.sh      # builds first (scripts/build-windows.sh)
@@ -43,11 +44,12 @@ done
 
 # The Windows programs beside this machine's: the Linux build's tests drive
 # the Windows console and the program under Wine in tmux, on installations
-# this machine's set-up makes, and the Windows dbtool on tables that a Linux
-# program holds.
+# this machine's set-up makes, the Windows dbtool on tables that a Linux
+# program holds, and the Windows set-up's installations, saved years and
+# secrets typed at its console.
 if [ -d build ]; then
-  cmake --build build --target test_term test_tools test_app
-  for test in test_term test_tools test_app; do
+  cmake --build build --target test_term test_tools test_app test_setup
+  for test in test_term test_tools test_app test_setup; do
     start=$SECONDS
     if DUREZEZI_WINDOWS_BIN=$bin "build/bin/$test" --gtest_filter='Wine*' --gtest_brief=1; then
       echo "== $test under Wine: passed in $((SECONDS - start)) s"
@@ -58,6 +60,8 @@ if [ -d build ]; then
 else
   echo "No Linux build in build/: the console scenarios under Wine are left out."
 fi
+
+./scripts/check-windows-package.sh || failed+=("the package")
 
 if ((${#failed[@]})); then
   echo "Failed under Wine: ${failed[*]}"
