@@ -115,9 +115,13 @@ std::vector<std::string> install_programs(const fs::path& staging,
   std::vector<std::string> installed;
   if (from.empty()) return installed;
   for (const Program& program : kPrograms) {
-    const fs::path source = from / program.built_name;
-    const fs::path& target = settings.*program.setting;
+    // A Windows build names its programs with ".exe", and so does their copy.
+    const std::string name = program.built_name;
+    const fs::path plain = from / name, windows = from / (name + ".exe");
+    const fs::path source = fs::is_regular_file(plain) ? plain : windows;
+    fs::path target = settings.*program.setting;
     if (target.empty() || target.is_absolute() || !fs::is_regular_file(source)) continue;
+    target += source.extension();
     const fs::path dest = staging / target;
     fs::create_directories(dest.parent_path());
     fs::copy_file(source, dest, fs::copy_options::overwrite_existing);
