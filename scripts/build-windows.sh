@@ -140,7 +140,7 @@ build_program() {
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
     -DZLIB_LIBRARY="$mingw_zlib" -DLibArchive_LIBRARY="$prefix/lib/libarchive_static.a" \
     -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;setup" \
-    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui" >/dev/null
+    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;setup" >/dev/null
   cmake --build "$out" -j "$jobs"
 }
 

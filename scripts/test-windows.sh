@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: the cross-built tests of core,
-# xbase, data, term and ui, then the Windows console, the Windows program
-# (in a terminal, tmux), the Windows dbtool beside this machine's engine and
+# xbase, data, term, ui and the set-up's year archives, then the Windows
+# console, the Windows program (in a terminal, tmux), the Windows dbtool beside this machine's engine and
 # the Windows set-up, driven by the Linux build's tests (build/, as
 # scripts/test.sh leaves it); last the package for the distillery.
 # Each stage says how long it took.
@@ -32,7 +32,7 @@ start=$SECONDS
 echo "== wine prefix: $((SECONDS - start)) s"
 
 failed=()
-for test in test_core test_xbase test_data test_term test_ui; do
+for test in test_core test_xbase test_data test_term test_ui test_setup; do
   start=$SECONDS
   if "$wine" "$bin/$test.exe" --gtest_brief=1; then
     echo "== $test: passed in $((SECONDS - start)) s"

@@ -412,8 +412,11 @@ fs::path save_year(const YearPlace& place, std::optional<fs::path> file, const P
   check(a.get(), open_archive_for_writing(a.get(), pending.temp()), path_utf8(pending.temp()));
   Manifest manifest{company, place.year, saved.date, saved.time, {}};
   const bool with_marker = hold.found == session::CrashMarker::Found::kCrash;
-  for (const std::string& name : year_files(year, with_marker))
+  for (const std::string& name : year_files(year, with_marker)) {
+    if (!safe_member_name(name))
+      throw SetupError(name + ": a restore would refuse this name; rename the file first");
     manifest.files.push_back(archive_file(a.get(), year, name));
+  }
   add_text_member(a.get(), std::string(kManifestName), write_manifest(manifest));
   check(a.get(), archive_write_close(a.get()), path_utf8(target));
   sync_file(pending.temp());
@@ -437,7 +440,7 @@ void restore_year(const YearPlace& place, const fs::path& file, const RestoreRec
   existing(year);
   const std::string company = company_name(year);
 
-  YearHold hold(year);
+  std::optional<YearHold> hold(std::in_place, year);
   // What a restore stopped before or after its exchange left behind.
   remove_tree(restored);
   remove_tree(aside);
@@ -464,7 +467,10 @@ void restore_year(const YearPlace& place, const fs::path& file, const RestoreRec
     remove_tree(restored);
     throw;
   }
-  hold.moved_aside();
+  hold->moved_aside();
+  // The marker's file went aside with the old year: let go first, as
+  // Windows deletes no file that is open.
+  hold.reset();
   remove_tree(aside);
   tell(progress, "Restored " + std::to_string(manifest.files.size()) + " files of the save of " +
                      manifest.saved_date.to_string() + " " + manifest.saved_time + " to " +
