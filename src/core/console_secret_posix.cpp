@@ -32,9 +32,10 @@ bool standard_input_is_console() {
   return ::isatty(STDIN_FILENO) != 0;
 }
 
-void with_echo_off(const std::function<void()>& read) {
+std::optional<std::string> read_line(bool echo) {
+  if (echo) return read_stream_line();
   const EchoOff hidden;
-  read();
+  return read_stream_line();
 }
 
 }  // namespace dz::platform

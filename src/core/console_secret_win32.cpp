@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "core/console_secret_platform.h"
+#include "core/wide_text_win32.h"
 
 namespace dz::platform {
 
@@ -8,22 +9,32 @@ namespace {
 
 class EchoOff {
  public:
-  EchoOff()
-      : input_(::GetStdHandle(STD_INPUT_HANDLE)), console_(::GetConsoleMode(input_, &shown_)) {
+  EchoOff(HANDLE input, DWORD shown) : input_(input), shown_(shown) {
     // Line input stays on, so the console still hands over a whole line.
-    if (console_) ::SetConsoleMode(input_, shown_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    ::SetConsoleMode(input_, shown_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
   }
-  ~EchoOff() {
-    if (console_) ::SetConsoleMode(input_, shown_);
-  }
+  ~EchoOff() { ::SetConsoleMode(input_, shown_); }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
 
  private:
   HANDLE input_;
-  DWORD shown_ = 0;
-  bool console_;
+  DWORD shown_;
 };
+
+// A console types in its own code page; its wide reading does not.
+std::optional<std::string> read_console_line(HANDLE input) {
+  std::wstring line;
+  wchar_t buffer[256];
+  while (line.empty() || line.back() != L'\n') {
+    DWORD read = 0;
+    if (!::ReadConsoleW(input, buffer, 256, &read, nullptr) || read == 0) break;
+    line.append(buffer, read);
+  }
+  // Ctrl-Z at the start of a line ends the input, as it does for files.
+  if (line.empty() || line.front() == L'\x1a') return std::nullopt;
+  return utf8_of_wide(line);
+}
 
 }  // namespace
 
@@ -32,9 +43,13 @@ bool standard_input_is_console() {
   return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
-void with_echo_off(const std::function<void()>& read) {
-  const EchoOff hidden;
-  read();
+std::optional<std::string> read_line(bool echo) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD shown = 0;
+  if (!::GetConsoleMode(input, &shown)) return read_stream_line();
+  if (echo) return read_console_line(input);
+  const EchoOff hidden(input, shown);
+  return read_console_line(input);
 }
 
 }  // namespace dz::platform

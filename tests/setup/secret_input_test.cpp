@@ -1,7 +1,7 @@
 // The technical user's secrets typed at a console (tmux) do not show on the
 // screen, on Linux and for the Windows set-up under Wine, and are stored;
 // the reason of a restore typed right after does show, so the console does
-// echo what is not secret.
+// echo what is not secret, and its accents reach the restore history whole.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "core/text.h"
+#include "data/field_text.h"
 #include "online/crypto.h"
 #include "online/technical_user.h"
 #include "session/setting_value.h"
@@ -21,6 +23,7 @@
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 #include "support/wine.h"
+#include "xbase/table.h"
 
 namespace dz::setup {
 namespace {
@@ -29,7 +32,7 @@ namespace fs = std::filesystem;
 using namespace dz::testing;
 
 constexpr const char* kSecrets[] = {"Titok-Jelszo-77", "alairo-kulcs-77", "csere-kulcs-77"};
-constexpr const char* kReason = "Visszaallitas probaja";
+constexpr const char* kReason = "Visszaállítás próbája";
 
 // Runs `command` (the set-up as a shell's words) on a new installation in a
 // terminal: --technical-user with the three secrets typed, then a restore
@@ -79,6 +82,10 @@ void type_secrets_and_a_reason(const std::string& command) {
   EXPECT_EQ(kept->password_hash, online::sha512_hex(kSecrets[0]));
   EXPECT_EQ(kept->signing_key, kSecrets[1]);
   EXPECT_EQ(kept->exchange_key, kSecrets[2]);
+  auto history = xbase::Table::open(inst.program / "mentes.dbf", xbase::Access::kShared);
+  ASSERT_TRUE(history.table) << history.message;
+  history.table->go_top();
+  EXPECT_EQ(data::trimmed_text(*history.table, "VISSZOKA"), utf8_to_cp852(kReason));
 }
 
 TEST(SecretInput, SecretsTypedInATerminalAreNotShown) {

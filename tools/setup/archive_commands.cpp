@@ -82,7 +82,7 @@ std::string reason_of(const std::optional<std::string>& given) {
   std::string reason = given.value_or("");
   if (!given && standard_input_is_console()) {
     std::cout << "Reason for the restore: " << std::flush;
-    std::getline(std::cin, reason);
+    reason = read_input_line().value_or("");
   }
   std::string text = utf8_to_cp852(reason, true);
   if (text.size() > kReasonWidth) text.resize(kReasonWidth);
