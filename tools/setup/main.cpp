@@ -128,11 +128,13 @@ fs::path own_folder(const char* argv0) {
 }
 
 // The access code as given, or from the first line of standard input for
-// "-", which keeps it out of the process list.
+// "-", which keeps it out of the process list (and, typed, off the screen).
 std::string access_code(std::string code) {
-  if (code == "-" && !std::getline(std::cin, code))
-    throw UsageError("no access code on standard input");
-  if (!code.empty() && code.back() == '\r') code.pop_back();
+  if (code == "-") {
+    std::optional<std::string> line = dz::read_unechoed_line();
+    if (!line) throw UsageError("no access code on standard input");
+    code = std::move(*line);
+  }
   return cp852(code, "the access code");
 }
 
