@@ -108,13 +108,13 @@ build_libarchive() {
   [ -f "$prefix/lib/libarchive_static.a" ] && return 0
   local source=$PWD/$third/libarchive-source
   debian_source libarchive "$source"
-  # MinGW's zlib is built without ZLIB_WINAPI: said here, as the check that
-  # would run a Windows program to find it out cannot run on this machine.
   local off=()
   for feature in OPENSSL CNG NETTLE MBEDTLS LZMA ZSTD BZip2 LZ4 LZO LIBB2 LIBXML2 EXPAT PCREPOSIX \
                  ICONV ACL XATTR TAR CPIO CAT TEST COVERAGE WERROR; do
     off+=("-DENABLE_$feature=OFF")
   done
+  # MinGW's zlib is built without ZLIB_WINAPI: said here, as the check that
+  # would run a Windows program to find it out cannot run on this machine.
   cmake -S "$source/tree" -B "$third/libarchive" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -g0" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_ZLIB=ON -DZLIB_LIBRARY="$mingw_zlib" \
