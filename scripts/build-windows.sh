@@ -8,7 +8,8 @@
 # Everything lands in build-windows/: the programs and tests in
 # build-windows/bin/, the third-party libraries built for Windows (static,
 # without debug information) under build-windows/third-party/, built once
-# and kept there. Nothing is cached outside the checkout. Each stage says
+# and kept there; the package for the distillery is
+# dist/durezezi-windows-x86_64.zip. Nothing is cached outside the checkout. Each stage says
 # how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,8 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 bench=OFF
 [ "${1-}" != --bench ] || bench=ON
+# Linked statically, as every library of the programs.
+mingw_zlib=/usr/$host/lib/libz.a
 
 stage() {
   local name=$1
@@ -32,7 +35,7 @@ stage() {
 
 install_toolchain() {
   local packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine libz-mingw-w64-dev
-                  cmake ninja-build dpkg-dev make fonts-liberation)
+                  cmake ninja-build dpkg-dev make fonts-liberation zip)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -103,6 +106,30 @@ build_libxml2() {
   rm -rf "$source"
 }
 
+# libarchive, static, with only what a gzip-compressed tar needs (the
+# set-up saves and restores a year in one), on MinGW's zlib.
+build_libarchive() {
+  [ -f "$prefix/lib/libarchive_static.a" ] && return 0
+  local source=$PWD/$third/libarchive-source
+  debian_source libarchive "$source"
+  local off=()
+  for feature in OPENSSL CNG NETTLE MBEDTLS LZMA ZSTD BZip2 LZ4 LZO LIBB2 LIBXML2 EXPAT PCREPOSIX \
+                 ICONV ACL XATTR TAR CPIO CAT TEST COVERAGE WERROR; do
+    off+=("-DENABLE_$feature=OFF")
+  done
+  # MinGW's zlib is built without ZLIB_WINAPI: said here, as the check that
+  # would run a Windows program to find it out cannot run on this machine.
+  cmake -S "$source/tree" -B "$third/libarchive" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -g0" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_ZLIB=ON -DZLIB_LIBRARY="$mingw_zlib" \
+    -DZLIB_WINAPI=OFF -DZLIB_WINAPI_WITH_LIB="$mingw_zlib" "${off[@]}" >/dev/null
+  cmake --build "$third/libarchive" -j "$jobs" --target archive_static >/dev/null
+  install -D -m 644 "$third/libarchive/libarchive/libarchive_static.a" "$prefix/lib/libarchive_static.a"
+  install -m 644 "$source/tree/libarchive/archive.h" "$source/tree/libarchive/archive_entry.h" \
+    "$prefix/include/"
+  rm -rf "$source" "$third/libarchive"
+}
+
 # cpp-httplib for the simulator, whole in its header as its own source has
 # it (Debian's package splits it into a library of this machine's).
 build_httplib() {
@@ -148,7 +175,8 @@ build_benchmark() {
   rm -rf "$source"
 }
 
-# The program itself: its libraries, the program, dbtool, the simulator and kpw,
+# The program itself: its libraries, the program, dbtool, the simulator, kpw
+# and the set-up,
 # and the tests that run under Wine; with --bench the engine's benchmarks too.
 build_program() {
   local launcher=()
@@ -160,13 +188,33 @@ build_program() {
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DDUREZEZI_WERROR=ON \
     -DDUREZEZI_BENCH=$bench "-DDUREZEZI_BENCHES=index_bench;table_bench" \
     -DDUREZEZI_WINDOWS_PREFIX="$prefix" "${launcher[@]}" \
-    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;navsim;kpw" \
-    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;online;report;session;master;register;invoice;excise" \
+    -DZLIB_LIBRARY="$mingw_zlib" -DLibArchive_LIBRARY="$prefix/lib/libarchive_static.a" \
+    -UDUREZEZI_FOLDERS "-DDUREZEZI_TOOLS=dbtool;navsim;kpw;setup" \
+    "-DDUREZEZI_TEST_FOLDERS=core;xbase;data;term;ui;online;report;session;master;register;invoice;excise;setup" \
     -DDUREZEZI_TEST_OPTIONS=-O1 >/dev/null
   cmake --build "$out" -j "$jobs"
   # kpw.exe takes its fonts from the folder beside it, as the package has them.
   mkdir -p "$out/bin/fonts"
   dpkg -L fonts-liberation | grep '/LiberationMono-[A-Za-z]*\.ttf$' | xargs cp -t "$out/bin/fonts"
+}
+
+# The package for the distillery, dist/durezezi-windows-x86_64.zip: the
+# programs built here, the schemas the set-up installs, the fonts kpw.exe
+# looks for beside it and the README for the distillery, in UTF-8 with a
+# byte order mark and CRLF line ends, which Notepad shows right.
+package() {
+  local folder=$out/package/durezezi
+  rm -rf "$out/package" && mkdir -p "$folder/fonts" dist
+  local program
+  for program in durezezi durezezi-setup dbtool kpw navsim; do
+    if [ -f "$out/bin/$program.exe" ]; then cp "$out/bin/$program.exe" "$folder/"; fi
+  done
+  cp -r "$out/bin/schemas" "$folder/"
+  dpkg -L fonts-liberation | grep '/LiberationMono-[A-Za-z]*\.ttf$' | xargs cp -t "$folder/fonts"
+  { printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.txt; } >"$folder/README.txt"
+  rm -f dist/durezezi-windows-x86_64.zip
+  (cd "$out/package" && zip -q -r -X ../../dist/durezezi-windows-x86_64.zip durezezi)
+  rm -rf "$out/package"
 }
 
 total=$SECONDS
@@ -175,6 +223,9 @@ stage googletest build_googletest
 stage libxml2 build_libxml2
 stage httplib build_httplib
 stage libharu build_libharu
+stage libarchive build_libarchive
 [ $bench = OFF ] || stage benchmark build_benchmark
 stage program build_program
-echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin"
+stage package package
+echo "== build-windows: $((SECONDS - total)) s; the programs and tests are in $out/bin, the package"\
+  "in dist/durezezi-windows-x86_64.zip"

@@ -4,7 +4,38 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/crypto.h"
 #include "core/crypto_platform.h"
+
+namespace dz::crypto {
+
+struct Sha256::State {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+};
+
+Sha256::Sha256() : state_(std::make_unique<State>()) {
+  if (!state_->ctx || EVP_DigestInit_ex(state_->ctx.get(), EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("SHA-256 cannot start");
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::add(std::string_view data) {
+  if (EVP_DigestUpdate(state_->ctx.get(), data.data(), data.size()) != 1)
+    throw std::runtime_error("SHA-256 failed");
+}
+
+std::string Sha256::finish() {
+  std::string out(EVP_MAX_MD_SIZE, '\0');
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(state_->ctx.get(), reinterpret_cast<unsigned char*>(out.data()),
+                         &length) != 1)
+    throw std::runtime_error("SHA-256 failed");
+  out.resize(length);
+  return out;
+}
+
+}  // namespace dz::crypto
 
 namespace dz::crypto::platform {
 

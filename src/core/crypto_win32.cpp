@@ -2,8 +2,10 @@
 // After windows.h, which it needs.
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "core/crypto.h"
 #include "core/crypto_platform.h"
 
 namespace dz::crypto::platform {
@@ -51,6 +53,49 @@ PUCHAR writable(std::string_view s) {
 }
 
 }  // namespace
+
+}  // namespace dz::crypto::platform
+
+namespace dz::crypto {
+
+struct Sha256::State {
+  platform::Algorithm sha{BCRYPT_SHA256_ALGORITHM};
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  ~State() {
+    if (hash) ::BCryptDestroyHash(hash);
+  }
+};
+
+Sha256::Sha256() : state_(std::make_unique<State>()) {
+  if (!platform::succeeded(
+          ::BCryptCreateHash(state_->sha.get(), &state_->hash, nullptr, 0, nullptr, 0, 0)))
+    throw std::runtime_error("SHA-256 cannot start");
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::add(std::string_view data) {
+  // CNG takes at most 4 GiB at a time.
+  while (!data.empty()) {
+    const std::size_t piece = std::min<std::size_t>(data.size(), 1u << 30);
+    if (!platform::succeeded(
+            ::BCryptHashData(state_->hash, platform::writable(data), static_cast<ULONG>(piece), 0)))
+      throw std::runtime_error("SHA-256 failed");
+    data.remove_prefix(piece);
+  }
+}
+
+std::string Sha256::finish() {
+  std::string out(32, '\0');
+  if (!platform::succeeded(::BCryptFinishHash(state_->hash, platform::writable(out),
+                                              static_cast<ULONG>(out.size()), 0)))
+    throw std::runtime_error("SHA-256 failed");
+  return out;
+}
+
+}  // namespace dz::crypto
+
+namespace dz::crypto::platform {
 
 std::string sha512(std::string_view data) {
   const Algorithm sha(BCRYPT_SHA512_ALGORITHM);

@@ -58,6 +58,30 @@ TEST(Crypto, DigestsMatchThePublishedVectors) {
   for (const Case& c : cases) EXPECT_EQ(hex_upper(c.digest(c.message)), c.hex) << c.what;
 }
 
+// A year's files are summed as they are read, piece by piece: the pieces
+// must not change the digest, whatever their size against the 64-byte block.
+TEST(Crypto, Sha256InPiecesMatchesThePublishedVectors) {
+  struct Case {
+    std::string message;
+    std::size_t piece;
+    const char* hex;
+  };
+  const Case cases[] = {
+      {"", 1, "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
+      {"abc", 1, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", 55,
+       "248D6A61D20638B8E5C026930C3E6039A33CE45964FF2167F6ECEDD419DB06C1"},
+      {std::string(1000000, 'a'), 4099,
+       "CDC76E5C9914FB9281A1C7E284D73E67F1809A48A497200E046D39CCC7112CD0"},
+  };
+  for (const Case& c : cases) {
+    Sha256 sum;
+    for (std::size_t at = 0; at < c.message.size(); at += c.piece)
+      sum.add(std::string_view(c.message).substr(at, c.piece));
+    EXPECT_EQ(hex_upper(sum.finish()), c.hex) << c.message.substr(0, 10);
+  }
+}
+
 TEST(Crypto, AesEcbWithPaddingMatchesTheStandardAndComesBack) {
   const std::string key = from_hex("000102030405060708090a0b0c0d0e0f");
   // FIPS 197's example block, then the whole block of padding a full block

@@ -396,5 +396,21 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
   EXPECT_EQ(snapshot(tmp.path()), before);
 }
 
+// The Windows set-up finds the programs built beside it by their ".exe"
+// names and installs them under those.
+TEST(Setup, ProgramsOfAWindowsBuildKeepTheirExtension) {
+  TempDir tmp;
+  const fs::path bin = tmp.path() / "bin";
+  fs::create_directory(bin);
+  std::ofstream(bin / "kpw.exe") << "MZ";
+  Options options;
+  options.root = tmp.path() / "root";
+  options.programs_from = bin;
+  options.demo_data = false;
+  const Installation done = create_installation(options);
+  EXPECT_EQ(done.installed_programs, std::vector<std::string>{"kpw.exe"});
+  EXPECT_TRUE(fs::is_regular_file(done.root / "kpw.exe"));
+}
+
 }  // namespace
 }  // namespace dz::setup

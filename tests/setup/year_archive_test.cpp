@@ -1,29 +1,18 @@
 // Saving and restoring a year: the year comes back byte for byte with its
 // restore recorded; a damaged archive, one of another year, one with names
 // leading out of the year, an unknown user and a year held by a session are
-// refused with nothing changed; a restore stopped at any step leaves the old
-// year or the restored one; and the command line does the same.
+// refused with nothing changed (the process tests: a restore stopped at any
+// step, and the command line, are in year_archive_process_test.cpp).
 #include "setup/year_archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include "core/cp852.h"
-#include "data/field_text.h"
 #include "session/crash_marker.h"
+#include "setup/archive_file.h"
 #include "setup/archive_manifest.h"
-#include "setup/setup.h"
-#include "support/file_bytes.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
-#include "support/tree_snapshot.h"
-#include "xbase/table.h"
+#include "setup/year_archive_fixture.h"
 
 namespace dz::setup {
 namespace {
@@ -31,54 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using dz::testing::read_bytes;
 using dz::testing::snapshot;
-using dz::testing::TempDir;
 using dz::testing::write_bytes;
-
-class YearArchive : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Options options;
-    options.root = tmp / "root";
-    options.year = 2024;
-    options.demo_data = false;
-    inst = create_installation(options);
-    place = {inst.root, inst.company_dir_name, inst.year_text};
-    fs::create_directory(inst.year / "OSAXML");
-    write_bytes(inst.year / "OSAXML" / "sz00001.xml", "<InvoiceData/>");
-    write_bytes(inst.year / "fozlis.prn", "list\f");
-    archive = save_year(place, tmp / "saved.tar.gz");
-    saved = snapshot(inst.year);
-    // The work of the days after the save.
-    write_bytes(inst.year / "vevo.dbf", read_bytes(inst.year / "vevo.dbf") + "changed");
-    fs::remove(inst.year / "fozlis.prn");
-    write_bytes(inst.year / "later.prn", "later");
-    changed = snapshot(inst.year);
-  }
-
-  std::vector<std::vector<std::string>> history() {
-    auto opened = xbase::Table::open(inst.program / "mentes.dbf", xbase::Access::kShared);
-    EXPECT_TRUE(opened.table);
-    std::vector<std::vector<std::string>> rows;
-    for (opened.table->go_top(); !opened.table->eof(); opened.table->skip()) {
-      rows.emplace_back();
-      for (const char* f : {"FOLDER", "ADEV", "VTIME", "MDAT", "MTIME", "VUS", "VISSZOKA"})
-        rows.back().push_back(data::trimmed_text(*opened.table, f));
-    }
-    return rows;
-  }
-
-  // Nothing of a refused or stopped restore is left beside the year.
-  void expect_nothing_beside() {
-    for (const auto& entry : fs::directory_iterator(inst.company))
-      EXPECT_EQ(entry.path().filename(), inst.year.filename()) << entry.path();
-  }
-
-  TempDir tmp;
-  Installation inst;
-  YearPlace place;
-  fs::path archive;
-  std::map<fs::path, std::string> saved, changed;
-};
 
 TEST_F(YearArchive, RestoreBringsBackTheSavedYearAndRecordsIt) {
   restore_year(place, archive, {"01", "Lemezhiba"});
@@ -148,7 +90,7 @@ TEST_F(YearArchive, MembersLeadingOutOfTheYearAreRefused) {
     struct archive* a = archive_write_new();
     archive_write_add_filter_gzip(a);
     archive_write_set_format_pax_restricted(a);
-    ASSERT_EQ(archive_write_open_filename(a, evil.c_str()), ARCHIVE_OK);
+    ASSERT_EQ(open_archive_for_writing(a, evil), ARCHIVE_OK);
     const auto add = [&](const std::string& member, const std::string& bytes) {
       archive_entry* e = archive_entry_new();
       archive_entry_set_pathname(e, member.c_str());
@@ -176,10 +118,19 @@ TEST(ArchiveManifest, SafeMemberNames) {
   const struct {
     std::string_view name;
     bool safe;
-  } cases[] = {
-      {"vevo.dbf", true},   {"OSAXML/sz00001.xml", true}, {"", false},       {"../x", false},
-      {"a/../../x", false}, {"/etc/passwd", false},       {"a//b", false},   {"./a", false},
-      {"a\\..\\b", false},  {"manifest.txt", false},      {"OSAXML/", false}};
+  } cases[] = {{"vevo.dbf", true},
+               {"OSAXML/sz00001.xml", true},
+               {"", false},
+               {"../x", false},
+               {"a/../../x", false},
+               {"/etc/passwd", false},
+               {"a//b", false},
+               {"./a", false},
+               {"a\\..\\b", false},
+               {"manifest.txt", false},
+               {"OSAXML/", false},
+               {"C:/x.dbf", false},
+               {"vevo.dbf:stream", false}};
   for (const auto& c : cases) EXPECT_EQ(safe_member_name(c.name), c.safe) << c.name;
 }
 
@@ -198,73 +149,6 @@ TEST(ArchiveManifest, ReadsWhatItWrites) {
   std::string bad = write_manifest(m);
   bad.replace(bad.find("vevo.dbf"), 8, "../a.dbf");
   EXPECT_FALSE(read_manifest(bad));
-}
-
-// A restore killed just before each step: before the exchange the year is the
-// old one, after it the restored one; the next restore clears what was left.
-TEST_F(YearArchive, StoppedRestoreLeavesOneWholeYear) {
-  const struct {
-    const char* step;
-    bool restored;
-  } cases[] = {{"exchange", false}, {"record", true}};
-  for (const auto& c : cases) {
-    const auto before = snapshot(inst.year);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      set_restore_step_hook([&](std::string_view step) {
-        if (step == c.step) ::_exit(9);
-      });
-      try {
-        restore_year(place, archive, {"01", "x"});
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 9) << c.step;
-    // The stopped restore's crash marker may stay: the next start rebuilds
-    // the indexes, which is all it means.
-    auto after = snapshot(inst.year);
-    after.erase(inst.year / session::CrashMarker::kFileName);
-    EXPECT_TRUE(after == (c.restored ? saved : before)) << c.step;
-    EXPECT_TRUE(history().empty()) << c.step;
-  }
-  restore_year(place, archive, {"01", "x"});
-  EXPECT_TRUE(snapshot(inst.year) == saved);
-  expect_nothing_beside();
-}
-
-TEST_F(YearArchive, CommandLine) {
-  const char* bin = std::getenv("DUREZEZI_BIN");
-  ASSERT_NE(bin, nullptr);
-  const std::string setup = (fs::path(bin) / "durezezi-setup").string();
-  const std::string root = inst.root.string();
-  auto saved_run = testing::run_program(
-      {setup, "save", root, inst.company_dir_name, "2024", "cli.tar.gz"}, tmp.path());
-  EXPECT_EQ(saved_run.status, 0) << saved_run.err;
-  const std::string customers = read_bytes(inst.year / "vevo.dbf");
-  write_bytes(inst.year / "vevo.dbf", "lost");
-  auto restored = testing::run_program({setup, "restore", root, inst.company_dir_name, "2024",
-                                        "cli.tar.gz", "--reason", "Vírus után", "--user", "01"},
-                                       tmp.path());
-  EXPECT_EQ(restored.status, 0) << restored.err;
-  EXPECT_EQ(read_bytes(inst.year / "later.prn"), "later");
-  EXPECT_EQ(read_bytes(inst.year / "vevo.dbf"), customers);
-  const auto rows = history();
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0][6], "Vírus után"_cp);  // stored in code page 852
-
-  EXPECT_EQ(
-      testing::run_program({setup, "restore", root, inst.company_dir_name, "2024"}, tmp.path())
-          .status,
-      2);
-  EXPECT_EQ(testing::run_program({setup, "restore", root, inst.company_dir_name, "2024",
-                                  "missing.tar.gz", "--reason", "x"},
-                                 tmp.path())
-                .status,
-            1);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "setup/archive_commands.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 
+#include "core/console_secret.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "setup/year_archive.h"
 
 namespace dz::setup {
@@ -72,17 +72,17 @@ std::optional<Command> parse(const std::vector<std::string_view>& args, std::str
         c.restore ? "restore wants ROOT COMPANY YEAR FILE" : "save wants ROOT COMPANY YEAR [FILE]";
     return std::nullopt;
   }
-  c.place = {fs::path(places[0]), std::string(places[1]), std::string(places[2])};
-  if (places.size() == 4) c.file = fs::path(places[3]);
+  c.place = {utf8_path(places[0]), std::string(places[1]), std::string(places[2])};
+  if (places.size() == 4) c.file = utf8_path(places[3]);
   return c;
 }
 
 // The reason in code page 852, cut to the field; asked on a terminal.
 std::string reason_of(const std::optional<std::string>& given) {
   std::string reason = given.value_or("");
-  if (!given && ::isatty(STDIN_FILENO)) {
+  if (!given && standard_input_is_console()) {
     std::cout << "Reason for the restore: " << std::flush;
-    std::getline(std::cin, reason);
+    reason = read_input_line().value_or("");
   }
   std::string text = utf8_to_cp852(reason, true);
   if (text.size() > kReasonWidth) text.resize(kReasonWidth);

@@ -82,8 +82,10 @@ std::optional<Manifest> read_manifest(std::string_view text) {
 }
 
 bool safe_member_name(std::string_view name) {
+  // A colon starts a drive ("C:/...") that Windows writes wherever it
+  // points, or names a stream of a file there.
   if (name.empty() || name == kManifestName || name.front() == '/' ||
-      name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+      name.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos)
     return false;
   std::size_t start = 0;
   for (;;) {

@@ -44,9 +44,9 @@ std::string write_manifest(const Manifest& m);
 // nullopt for anything that is not a whole manifest or names a file badly.
 std::optional<Manifest> read_manifest(std::string_view text);
 
-// Whether `name` may be written under the year directory: relative, made of
-// plain components (no "", ".", ".." and no backslash), none of them the
-// manifest's name at the top.
+// Whether `name` may be written under the year directory on every system:
+// relative, made of plain components (no "", ".", ".." and no backslash or
+// colon), none of them the manifest's name at the top.
 bool safe_member_name(std::string_view name);
 
 }  // namespace dz::setup

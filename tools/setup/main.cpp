@@ -1,7 +1,4 @@
 // durezezi-setup: sets up a new installation (see --help).
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -12,8 +9,10 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/console_secret.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "online/technical_user.h"
 #include "setup/archive_commands.h"
 #include "setup/setup.h"
@@ -129,11 +128,13 @@ fs::path own_folder(const char* argv0) {
 }
 
 // The access code as given, or from the first line of standard input for
-// "-", which keeps it out of the process list.
+// "-", which keeps it out of the process list (and, typed, off the screen).
 std::string access_code(std::string code) {
-  if (code == "-" && !std::getline(std::cin, code))
-    throw UsageError("no access code on standard input");
-  if (!code.empty() && code.back() == '\r') code.pop_back();
+  if (code == "-") {
+    std::optional<std::string> line = dz::read_unechoed_line();
+    if (!line) throw UsageError("no access code on standard input");
+    code = std::move(*line);
+  }
   return cp852(code, "the access code");
 }
 
@@ -154,26 +155,15 @@ struct WorkstationCommand {
   std::string login;  // of the technical user
 };
 
-// A secret from a line of standard input, unechoed when that is a terminal.
+// A secret from a line of standard input, unechoed when that is a console.
 std::string secret_line(const char* what) {
-  const bool terminal = ::isatty(STDIN_FILENO) != 0;
-  termios shown{};
-  if (terminal) {
-    std::cerr << what << ": " << std::flush;
-    ::tcgetattr(STDIN_FILENO, &shown);
-    termios hidden = shown;
-    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
-  }
-  std::string line;
-  const bool read = static_cast<bool>(std::getline(std::cin, line));
-  if (terminal) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &shown);
-    std::cerr << "\n";
-  }
-  if (!read) throw UsageError(std::string("no ") + what + " on standard input");
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  const bool console = dz::standard_input_is_console();
+  if (console) std::cerr << what << ": " << std::flush;
+  const std::optional<std::string> line = dz::read_unechoed_line();
+  // The Enter that ended the line was not shown either.
+  if (console) std::cerr << "\n";
+  if (!line) throw UsageError(std::string("no ") + what + " on standard input");
+  return *line;
 }
 
 bool yes_no(std::string_view text) {
@@ -233,7 +223,7 @@ std::optional<WorkstationCommand> parse_workstation_command(
     } else if (arg.starts_with("-")) {
       throw UsageError("unknown option " + std::string(arg) + " with a workstation command");
     } else if (c.root.empty()) {
-      c.root = fs::path(arg);
+      c.root = dz::utf8_path(arg);
     } else {
       throw UsageError("one root only");
     }
@@ -249,7 +239,7 @@ std::optional<WorkstationCommand> parse_workstation_command(
 int run_workstation_command(const WorkstationCommand& c) {
   using Kind = WorkstationCommand::Kind;
   if (!fs::is_directory(c.root)) {
-    std::cerr << "durezezi-setup: " << c.root.string() << ": no such installation\n";
+    std::cerr << "durezezi-setup: " << dz::path_utf8(c.root) << ": no such installation\n";
     return kFailed;
   }
   try {
@@ -287,10 +277,10 @@ int run_workstation_command(const WorkstationCommand& c) {
         const std::vector<std::string> moved = dz::setup::move_technical_users(c.root);
         if (moved.empty()) std::cout << "No technical user's secrets were left in param.dbf.\n";
         for (const std::string& code : moved)
-          std::cout
-              << "The secrets of workstation " << code << " are moved to "
-              << dz::online::secrets_file(dz::online::installation_folder(c.root), code).string()
-              << ".\n";
+          std::cout << "The secrets of workstation " << code << " are moved to "
+                    << dz::path_utf8(
+                           dz::online::secrets_file(dz::online::installation_folder(c.root), code))
+                    << ".\n";
         break;
       }
       case Kind::kNone:
@@ -328,9 +318,9 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
       options.access_code = access_code(std::string(value()));
       if (options.access_code.size() != 8) throw UsageError("the access code has 8 characters");
     } else if (arg == "--schemas") {
-      options.schemas_from = fs::path(value());
+      options.schemas_from = dz::utf8_path(value());
     } else if (arg == "--audit-schemas") {
-      options.audit_schemas_from = fs::path(value());
+      options.audit_schemas_from = dz::utf8_path(value());
     } else if (arg == "--empty") {
       options.demo_data = false;
     } else if (arg == "--simulator") {
@@ -343,7 +333,7 @@ dz::setup::Options parse(const std::vector<std::string_view>& args, bool& help) 
     } else if (arg.starts_with("-") && arg != "-") {
       throw UsageError("unknown option " + std::string(arg));
     } else if (options.root.empty()) {
-      options.root = fs::path(arg);
+      options.root = dz::utf8_path(arg);
     } else {
       throw UsageError("one root only");
     }
@@ -376,12 +366,12 @@ int main(int argc, char** argv) {
   options.programs_from = own_folder(argv[0]);
   try {
     const dz::setup::Installation done = dz::setup::create_installation(options);
-    std::cout << "Set up " << done.root.string() << ": company directory DIVAVO/"
+    std::cout << "Set up " << dz::path_utf8(done.root) << ": company directory DIVAVO/"
               << done.company_dir_name << ", business year " << done.year_text << ".\n";
     for (const std::string& program : done.installed_programs)
       std::cout << "Installed " << program << "\n";
-    std::cout << "Start the program in " << done.year.string() << " with: durezezi " << done.where
-              << " " << done.year_text << "\n";
+    std::cout << "Start the program in " << dz::path_utf8(done.year) << " with: durezezi "
+              << done.where << " " << done.year_text << "\n";
     return kOk;
   } catch (const dz::setup::SetupError& e) {
     std::cerr << "durezezi-setup: " << e.what() << "\n";

@@ -1,14 +1,13 @@
 #include "setup/setup.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <random>
 
 #include "core/date.h"
 #include "core/text.h"
+#include "core/unique_directory.h"
+#include "core/utf8_path.h"
 #include "data/catalogue.h"
 #include "invoice/demo_invoices.h"
 #include "navsim/simulator.h"
@@ -49,7 +48,7 @@ void write_text_file(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
   out.close();
-  if (!out) throw SetupError(file.string() + ": cannot be written");
+  if (!out) throw SetupError(path_utf8(file) + ": cannot be written");
 }
 
 struct Checked {
@@ -64,7 +63,7 @@ Checked check(const Options& o) {
   Checked c;
   c.root = fs::absolute(o.root).lexically_normal();
   if (!c.root.has_filename()) c.root = c.root.parent_path();
-  if (c.root == c.root.root_path()) throw SetupError("the root cannot be " + c.root.string());
+  if (c.root == c.root.root_path()) throw SetupError("the root cannot be " + path_utf8(c.root));
 
   c.year = o.year == 0 ? Date::today().year() : o.year;
   if (c.year < 1990 || c.year > 2099)
@@ -84,9 +83,9 @@ Checked check(const Options& o) {
                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20; })))
     throw SetupError("the access code has 8 characters");
   if (!o.schemas_from.empty() && !fs::is_directory(o.schemas_from))
-    throw SetupError(o.schemas_from.string() + ": no such folder of schemas");
+    throw SetupError(path_utf8(o.schemas_from) + ": no such folder of schemas");
   if (!o.audit_schemas_from.empty() && !fs::is_directory(o.audit_schemas_from))
-    throw SetupError(o.audit_schemas_from.string() + ": no such folder of schemas");
+    throw SetupError(path_utf8(o.audit_schemas_from) + ": no such folder of schemas");
   return c;
 }
 
@@ -97,21 +96,18 @@ void refuse_existing(const fs::path& root) {
   const fs::file_status status = fs::symlink_status(root, ec);
   if (!fs::exists(status)) return;
   if (fs::is_directory(status) && fs::is_empty(root, ec) && !ec) return;
-  throw SetupError(root.string() +
+  throw SetupError(path_utf8(root) +
                    " already exists and is not empty; nothing was changed (set up a new "
                    "installation in a new or empty directory)");
 }
 
 // A new directory beside the root, where the installation is built.
 fs::path make_staging(const fs::path& root) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path dir = root.parent_path() /
-                         ("." + root.filename().string() + ".setup-" + std::to_string(::getpid()) +
-                          "-" + std::to_string(random() % 1000000));
-    if (fs::create_directory(dir)) return dir;
+  try {
+    return make_unique_directory(root.parent_path(), "." + path_utf8(root.filename()) + ".setup");
+  } catch (const fs::filesystem_error&) {
+    throw SetupError("no room for a new directory beside " + path_utf8(root));
   }
-  throw SetupError("no room for a new directory beside " + root.string());
 }
 
 std::vector<std::string> install_programs(const fs::path& staging,
@@ -119,9 +115,13 @@ std::vector<std::string> install_programs(const fs::path& staging,
   std::vector<std::string> installed;
   if (from.empty()) return installed;
   for (const Program& program : kPrograms) {
-    const fs::path source = from / program.built_name;
-    const fs::path& target = settings.*program.setting;
+    // A Windows build names its programs with ".exe", and so does their copy.
+    const std::string name = program.built_name;
+    const fs::path plain = from / name, windows = from / (name + ".exe");
+    const fs::path source = fs::is_regular_file(plain) ? plain : windows;
+    fs::path target = settings.*program.setting;
     if (target.empty() || target.is_absolute() || !fs::is_regular_file(source)) continue;
+    target += source.extension();
     const fs::path dest = staging / target;
     fs::create_directories(dest.parent_path());
     fs::copy_file(source, dest, fs::copy_options::overwrite_existing);
@@ -146,7 +146,7 @@ void copy_schemas(const fs::path& osa, const fs::path& from) {
   if (from.empty()) return;
   for (const auto& entry : fs::directory_iterator(from)) {
     if (!entry.is_regular_file()) continue;
-    if (lower(entry.path().extension().string()) == ".xsd")
+    if (lower(path_utf8(entry.path().extension())) == ".xsd")
       fs::copy_file(entry.path(), osa / entry.path().filename());
   }
 }

@@ -1,5 +1,6 @@
 #include "setup/table_writer.h"
 
+#include "core/utf8_path.h"
 #include "setup/setup.h"
 #include "xbase/error.h"
 
@@ -22,14 +23,14 @@ TableWriter& TableWriter::row(std::initializer_list<Cell> cells) {
 TableWriter& TableWriter::set(std::initializer_list<Cell> cells) {
   for (const auto& [name, value] : cells) {
     const int i = table_->field_index(name);
-    if (i < 0) throw SetupError(table_->path().string() + ": no field " + std::string(name));
+    if (i < 0) throw SetupError(path_utf8(table_->path()) + ": no field " + std::string(name));
     const xbase::FieldDef& field = table_->field(i);
     const auto* text = std::get_if<std::string>(&value);
     const auto* num = std::get_if<Decimal>(&value);
     if ((text && field.type == xbase::FieldType::kCharacter &&
          text->size() > static_cast<std::size_t>(field.width)) ||
         (num && num->to_field(field.width, field.decimals).find('*') != std::string::npos))
-      throw SetupError(table_->path().string() + ": the value for " + field.name +
+      throw SetupError(path_utf8(table_->path()) + ": the value for " + field.name +
                        " does not fit its field");
     table_->put(i, value);
   }

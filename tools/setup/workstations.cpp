@@ -9,6 +9,7 @@
 
 #include "core/cp852.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/access.h"
 #include "data/field_text.h"
 #include "online/crypto.h"
@@ -38,7 +39,7 @@ constexpr double kLockSeconds = 5;
 std::unique_ptr<Table> open_exclusive(const fs::path& dbf) {
   auto opened = Table::open(xbase::resolve_file_name(dbf), xbase::Access::kExclusive);
   if (opened.status == xbase::OpenStatus::kInUse)
-    throw SetupError(dbf.filename().string() +
+    throw SetupError(path_utf8(dbf.filename()) +
                      " is in use: close the program on every workstation first");
   if (opened.status != xbase::OpenStatus::kOk) throw SetupError(opened.message);
   return std::move(opened.table);
@@ -50,7 +51,7 @@ using data::trimmed_text;
 // still hold one. Refused, nothing has been written yet.
 void lock_or_refuse(Table& t, const char* what, const std::function<bool()>& take) {
   if (!data::retry_for(kLockSeconds, data::sleep_waiter, take))
-    throw SetupError(t.path().filename().string() + " is in use: another program holds " +
+    throw SetupError(path_utf8(t.path().filename()) + " is in use: another program holds " +
                      std::string(what) + "; nothing was changed");
 }
 
@@ -116,7 +117,8 @@ void check_values(const WorkstationValues& v, int user_width) {
 
 void put_text(Table& t, std::string_view field, std::string_view value) {
   const int i = t.field_index(field);
-  if (i < 0) throw SetupError(t.path().filename().string() + " has no field " + std::string(field));
+  if (i < 0)
+    throw SetupError(path_utf8(t.path().filename()) + " has no field " + std::string(field));
   t.put(i, xbase::Value(std::string(value)));
 }
 
@@ -140,7 +142,7 @@ Rights hold_rights(const fs::path& root, std::string_view code) {
   r.table = open_exclusive(root / (std::string(kProgramTable) + ".dbf"));
   r.row = program_row(*r.table);
   if (r.row == 0)
-    throw SetupError(r.table->path().filename().string() + " has no row " +
+    throw SetupError(path_utf8(r.table->path().filename()) + " has no row " +
                      std::string(kProgramRow));
   r.column = "U" + std::string(code);
   r.new_column = r.table->field_index(r.column) < 0;
@@ -330,16 +332,17 @@ void set_access_code(const fs::path& root, std::string_view code) {
     throw SetupError(cp852_to_utf8(e.what()));
   }
   // Written beside and renamed over, so the file is never half written.
-  const fs::path temp = file.string() + ".new";
+  fs::path temp = file;
+  temp += ".new";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
-    if (!out) throw SetupError(temp.string() + ": cannot be written");
+    if (!out) throw SetupError(path_utf8(temp) + ": cannot be written");
   }
   std::error_code ec;
   fs::rename(temp, file, ec);
-  if (ec) throw SetupError(file.string() + ": cannot be replaced: " + ec.message());
+  if (ec) throw SetupError(path_utf8(file) + ": cannot be replaced: " + ec.message());
 }
 
 }  // namespace dz::setup

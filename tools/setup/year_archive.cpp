@@ -2,10 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <openssl/evp.h>
-#include <stdio.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,12 +15,16 @@
 #include <system_error>
 #include <vector>
 
+#include "core/crypto.h"
+#include "core/disk_sync.h"
 #include "core/file_names.h"
 #include "core/local_time.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "data/access.h"
 #include "session/crash_marker.h"
 #include "session/paths.h"
+#include "setup/archive_file.h"
 #include "setup/archive_manifest.h"
 #include "setup/workstations.h"
 #include "xbase/table.h"
@@ -69,13 +69,13 @@ fs::path year_path(const YearPlace& place) {
 fs::path existing(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(dir, ec)))
-    throw SetupError(dir.string() + ": no such year directory");
+    throw SetupError(path_utf8(dir) + ": no such year directory");
   return dir;
 }
 
 // The company directory's name as it stands on the disk.
 std::string company_name(const fs::path& year) {
-  return year.parent_path().filename().string();
+  return path_utf8(year.parent_path().filename());
 }
 
 // Holds the year's crash marker, so that no session starts while the year
@@ -85,7 +85,7 @@ struct YearHold {
   session::CrashMarker::Found found;
   explicit YearHold(const fs::path& year) : found(marker.take(year)) {
     if (found == session::CrashMarker::Found::kHeldByAnother)
-      throw SetupError(year.string() +
+      throw SetupError(path_utf8(year) +
                        ": a session has the year open: close the program on every "
                        "workstation first");
   }
@@ -120,28 +120,14 @@ Moment now() {
 
 // ------------------------------------------------------------------ checksums
 
-class Sha256 {
+// A file's SHA-256 as the manifest writes it, in lower-case hexadecimal.
+class Checksum {
  public:
-  Sha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1)
-      throw SetupError("SHA-256 is not available");
-  }
-  void add(const void* data, std::size_t size) { EVP_DigestUpdate(ctx_.get(), data, size); }
-  std::string hex() {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest.data(), &length);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-      text += kHex[digest[i] >> 4];
-      text += kHex[digest[i] & 15];
-    }
-    return text;
-  }
+  void add(const char* data, std::size_t size) { sum_.add(std::string_view(data, size)); }
+  std::string hex() { return lower(crypto::hex_upper(sum_.finish())); }
 
  private:
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx_;
+  crypto::Sha256 sum_;
 };
 
 // ------------------------------------------------------------------ save
@@ -153,14 +139,15 @@ void check(archive* a, int status, const std::string& what) {
     throw SetupError(what + ": " + (archive_error_string(a) ? archive_error_string(a) : "failed"));
 }
 
-// The regular files of the year, "/" between folders, in name order; links
-// and the marker this save holds are left out.
+// The regular files of the year, named in UTF-8 with "/" between folders,
+// in name order; links and the marker this save holds are left out.
 std::vector<std::string> year_files(const fs::path& year, bool with_marker) {
   std::vector<std::string> names;
   for (auto it = fs::recursive_directory_iterator(year); it != fs::recursive_directory_iterator();
        ++it) {
     if (it->is_symlink() || !it->is_regular_file()) continue;
-    const std::string name = fs::relative(it->path(), year).generic_string();
+    const std::u8string utf8 = fs::relative(it->path(), year).generic_u8string();
+    const std::string name(utf8.begin(), utf8.end());
     if (!with_marker && lower(name) == session::CrashMarker::kFileName) continue;
     names.push_back(name);
   }
@@ -171,7 +158,7 @@ std::vector<std::string> year_files(const fs::path& year, bool with_marker) {
 void write_header(archive* a, const std::string& name, std::uint64_t size) {
   std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
                                                                  archive_entry_free);
-  archive_entry_set_pathname(entry.get(), name.c_str());
+  archive_entry_set_pathname_utf8(entry.get(), name.c_str());
   archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
   archive_entry_set_filetype(entry.get(), AE_IFREG);
   archive_entry_set_perm(entry.get(), 0644);
@@ -186,20 +173,20 @@ void write_data(archive* a, const std::string& name, const char* data, std::size
 
 // A file of the year, read in pieces: tables can be large.
 ArchivedFile archive_file(archive* a, const fs::path& year, const std::string& name) {
-  const fs::path file = year / name;
+  const fs::path file = year / utf8_path(name);
   std::ifstream in(file, std::ios::binary);
   std::error_code ec;
   const std::uint64_t size = fs::file_size(file, ec);
-  if (!in || ec) throw SetupError(file.string() + ": cannot be read");
+  if (!in || ec) throw SetupError(path_utf8(file) + ": cannot be read");
   write_header(a, name, size);
-  Sha256 sum;
+  Checksum sum;
   std::uint64_t done = 0;
   std::array<char, 65536> buffer;
   while (done < size) {
     in.read(buffer.data(),
             static_cast<std::streamsize>(std::min<std::uint64_t>(buffer.size(), size - done)));
     const auto n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) throw SetupError(file.string() + ": changed while it was saved");
+    if (n == 0) throw SetupError(path_utf8(file) + ": changed while it was saved");
     write_data(a, name, buffer.data(), n);
     sum.add(buffer.data(), n);
     done += n;
@@ -238,20 +225,17 @@ class PendingFile {
 // ------------------------------------------------------------------ restore
 
 void sync_file(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) throw SetupError(file.string() + ": cannot be opened");
-  const int synced = ::fsync(fd);
-  ::close(fd);
-  if (synced != 0) throw SetupError(file.string() + ": cannot be written to the disk");
+  if (!sync_file_to_disk(file))
+    throw SetupError(path_utf8(file) + ": cannot be written to the disk");
 }
 
 // A member of the archive written under `dir`, with its checksum.
 ArchivedFile unpack_member(archive* a, const fs::path& dir, const std::string& name) {
-  const fs::path target = dir / fs::path(name);
+  const fs::path target = dir / utf8_path(name);
   fs::create_directories(target.parent_path());
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) throw SetupError(target.string() + ": cannot be written");
-  Sha256 sum;
+  if (!out) throw SetupError(path_utf8(target) + ": cannot be written");
+  Checksum sum;
   std::uint64_t size = 0;
   std::array<char, 65536> buffer;
   for (;;) {
@@ -263,7 +247,7 @@ ArchivedFile unpack_member(archive* a, const fs::path& dir, const std::string& n
     size += static_cast<std::uint64_t>(n);
   }
   out.close();
-  if (!out) throw SetupError(target.string() + ": cannot be written");
+  if (!out) throw SetupError(path_utf8(target) + ": cannot be written");
   sync_file(target);
   return {name, size, sum.hex()};
 }
@@ -282,8 +266,8 @@ std::string read_member_text(archive* a) {
 // The whole compressed stream, up to its own checksum and length at the
 // end, which the tar reader stops short of.
 void check_compression(const fs::path& file) {
-  gzFile in = gzopen(file.c_str(), "rb");
-  if (in == nullptr) throw SetupError(file.string() + ": cannot be read");
+  gzFile in = open_gzip_for_reading(file);
+  if (in == nullptr) throw SetupError(path_utf8(file) + ": cannot be read");
   std::array<char, 65536> buffer;
   int n = 0;
   while ((n = gzread(in, buffer.data(), buffer.size())) > 0) {
@@ -292,7 +276,7 @@ void check_compression(const fs::path& file) {
   const std::string message = n < 0 ? gzerror(in, &error) : "";
   const bool whole = n == 0 && gzdirect(in) == 0;
   gzclose(in);
-  if (!whole) throw SetupError(file.string() + ": the archive is damaged " + message);
+  if (!whole) throw SetupError(path_utf8(file) + ": the archive is damaged " + message);
 }
 
 // Unpacks every member into `dir` and returns the manifest once every file
@@ -302,13 +286,13 @@ Manifest unpack(const fs::path& file, const fs::path& dir) {
   ArchivePtr a(archive_read_new(), archive_read_free);
   archive_read_support_filter_gzip(a.get());
   archive_read_support_format_tar(a.get());
-  check(a.get(), archive_read_open_filename(a.get(), file.c_str(), 65536), file.string());
+  check(a.get(), open_archive_for_reading(a.get(), file), path_utf8(file));
   std::map<std::string, ArchivedFile> unpacked;
   std::optional<std::string> manifest_text;
   archive_entry* entry = nullptr;
   for (int r; (r = archive_read_next_header(a.get(), &entry)) != ARCHIVE_EOF;) {
     check(a.get(), r, "the archive is damaged");
-    const char* path = archive_entry_pathname(entry);
+    const char* path = archive_entry_pathname_utf8(entry);
     const std::string name = path ? path : "";
     if (name == kManifestName && !manifest_text) {
       manifest_text = read_member_text(a.get());
@@ -322,13 +306,13 @@ Manifest unpack(const fs::path& file, const fs::path& dir) {
   const std::optional<Manifest> manifest =
       manifest_text ? read_manifest(*manifest_text) : std::nullopt;
   if (!manifest)
-    throw SetupError(file.string() + ": not a year archive, or its manifest is damaged");
+    throw SetupError(path_utf8(file) + ": not a year archive, or its manifest is damaged");
   if (manifest->files.size() != unpacked.size())
-    throw SetupError(file.string() + ": the archive's files do not match its manifest");
+    throw SetupError(path_utf8(file) + ": the archive's files do not match its manifest");
   for (const ArchivedFile& f : manifest->files) {
     const auto found = unpacked.find(f.name);
     if (found == unpacked.end() || !(found->second == f))
-      throw SetupError(file.string() + ": " + f.name + " does not match its checksum");
+      throw SetupError(path_utf8(file) + ": " + f.name + " does not match its checksum");
   }
   return *manifest;
 }
@@ -338,30 +322,23 @@ void remove_tree(const fs::path& dir) {
   fs::remove_all(dir, ec);
 }
 
-void sync_directory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Puts `restored` in the place of `year` and the old year where `restored`
 // was, in one step where the system can; otherwise in two renames, which
 // recover_unfinished() completes when the second did not happen.
 void exchange(const fs::path& restored, const fs::path& year, const fs::path& aside) {
-  if (::renameat2(AT_FDCWD, restored.c_str(), AT_FDCWD, year.c_str(), RENAME_EXCHANGE) == 0) {
+  if (exchange_directories(restored, year)) {
     fs::rename(restored, aside);
   } else {
     fs::rename(year, aside);
     fs::rename(restored, year);
   }
-  sync_directory(year.parent_path());
+  sync_directory_to_disk(year.parent_path());
 }
 
 void undo_exchange(const fs::path& year, const fs::path& aside, const fs::path& restored) {
   fs::rename(year, restored);
   fs::rename(aside, year);
-  sync_directory(year.parent_path());
+  sync_directory_to_disk(year.parent_path());
 }
 
 // A restore stopped between the two renames of exchange() left the old year
@@ -381,7 +358,7 @@ std::unique_ptr<xbase::Table> open_history(const fs::path& program) {
   const fs::path file = resolve_file_name(program / "mentes.dbf");
   if (!fs::exists(file)) xbase::Table::create(file, mentes_structure());
   auto opened = xbase::Table::open(file, xbase::Access::kShared);
-  if (!opened.table) throw SetupError(file.string() + ": " + opened.message);
+  if (!opened.table) throw SetupError(path_utf8(file) + ": " + opened.message);
   return std::move(opened.table);
 }
 
@@ -422,60 +399,64 @@ fs::path save_year(const YearPlace& place, std::optional<fs::path> file, const P
   const std::string company = company_name(year);
   const Moment saved = now();
   const fs::path target =
-      file ? *file : fs::path(company + "-" + place.year + "-" + saved.stamp + ".tar.gz");
+      file ? *file : utf8_path(company + "-" + place.year + "-" + saved.stamp + ".tar.gz");
   std::error_code ec;
-  if (fs::exists(target, ec)) throw SetupError(target.string() + " exists already");
+  if (fs::exists(target, ec)) throw SetupError(path_utf8(target) + " exists already");
 
   const YearHold hold(year);
-  tell(progress, "Saving " + year.string() + " ...");
+  tell(progress, "Saving " + path_utf8(year) + " ...");
   PendingFile pending(target);
   ArchivePtr a(archive_write_new(), archive_write_free);
   archive_write_add_filter_gzip(a.get());
   archive_write_set_format_pax_restricted(a.get());
-  check(a.get(), archive_write_open_filename(a.get(), pending.temp().c_str()),
-        pending.temp().string());
+  check(a.get(), open_archive_for_writing(a.get(), pending.temp()), path_utf8(pending.temp()));
   Manifest manifest{company, place.year, saved.date, saved.time, {}};
   const bool with_marker = hold.found == session::CrashMarker::Found::kCrash;
-  for (const std::string& name : year_files(year, with_marker))
+  for (const std::string& name : year_files(year, with_marker)) {
+    if (!safe_member_name(name))
+      throw SetupError(name + ": a restore would refuse this name; rename the file first");
     manifest.files.push_back(archive_file(a.get(), year, name));
+  }
   add_text_member(a.get(), std::string(kManifestName), write_manifest(manifest));
-  check(a.get(), archive_write_close(a.get()), target.string());
+  check(a.get(), archive_write_close(a.get()), path_utf8(target));
   sync_file(pending.temp());
   pending.finish();
-  tell(progress, "Saved " + std::to_string(manifest.files.size()) + " files of " + year.string() +
-                     " to " + target.string() + ".");
+  tell(progress, "Saved " + std::to_string(manifest.files.size()) + " files of " + path_utf8(year) +
+                     " to " + path_utf8(target) + ".");
   return target;
 }
 
 void restore_year(const YearPlace& place, const fs::path& file, const RestoreRecord& record,
                   const Progress& progress) {
   const fs::path year = year_path(place);
-  const fs::path restored = year.parent_path() / ("." + year.filename().string() + ".restoring");
-  const fs::path aside = year.parent_path() / ("." + year.filename().string() + ".replaced");
+  const fs::path restored =
+      year.parent_path() / utf8_path("." + path_utf8(year.filename()) + ".restoring");
+  const fs::path aside =
+      year.parent_path() / utf8_path("." + path_utf8(year.filename()) + ".replaced");
   check_user(place.root, record.user);
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw SetupError(file.string() + ": no such archive");
+  if (!fs::is_regular_file(file, ec)) throw SetupError(path_utf8(file) + ": no such archive");
   put_back_unfinished(year, aside);
   existing(year);
   const std::string company = company_name(year);
 
-  YearHold hold(year);
+  std::optional<YearHold> hold(std::in_place, year);
   // What a restore stopped before or after its exchange left behind.
   remove_tree(restored);
   remove_tree(aside);
   fs::create_directory(restored);
   Manifest manifest;
   try {
-    tell(progress, "Checking " + file.string() + " ...");
+    tell(progress, "Checking " + path_utf8(file) + " ...");
     manifest = unpack(file, restored);
     if (upper(manifest.company) != upper(company) || manifest.year != place.year)
-      throw SetupError(file.string() + " holds " + manifest.company + " " + manifest.year +
+      throw SetupError(path_utf8(file) + " holds " + manifest.company + " " + manifest.year +
                        ", not " + company + " " + place.year);
   } catch (...) {
     remove_tree(restored);
     throw;
   }
-  sync_directory(restored);
+  sync_directory_to_disk(restored);
   step("exchange");
   exchange(restored, year, aside);
   try {
@@ -486,11 +467,14 @@ void restore_year(const YearPlace& place, const fs::path& file, const RestoreRec
     remove_tree(restored);
     throw;
   }
-  hold.moved_aside();
+  hold->moved_aside();
+  // The marker's file went aside with the old year: let go first, as
+  // Windows deletes no file that is open.
+  hold.reset();
   remove_tree(aside);
   tell(progress, "Restored " + std::to_string(manifest.files.size()) + " files of the save of " +
                      manifest.saved_date.to_string() + " " + manifest.saved_time + " to " +
-                     year.string() + ".");
+                     path_utf8(year) + ".");
 }
 
 }  // namespace dz::setup
