@@ -71,4 +71,10 @@ ProcessResult run_process(const ProcessOptions& options);
 // the installation's other programs too); empty when it cannot be told.
 std::filesystem::path own_program_directory();
 
+// The file the system starts for `file`: on Windows a name without an
+// extension stands for the ".exe" of that name when only that exists, as
+// programs are installed there under their system's names; elsewhere the
+// name itself.
+std::filesystem::path executable_file(const std::filesystem::path& file);
+
 }  // namespace dz

@@ -196,6 +196,10 @@ std::string not_started_text(int code) {
   return std::strerror(code);
 }
 
+fs::path executable_file(const fs::path& file) {
+  return file;
+}
+
 fs::path own_program_directory() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);

@@ -102,7 +102,7 @@ std::wstring environment_block(const ProcessOptions& options) {
 // A bare name is looked for as Windows does (the program's directory, the
 // current one, the system's, PATH), ".exe" added when it has no extension.
 fs::path program_path(const fs::path& program) {
-  if (program.has_parent_path()) return fs::absolute(program);
+  if (program.has_parent_path()) return fs::absolute(executable_file(program));
   wchar_t found[MAX_PATH * 4];
   const DWORD n = ::SearchPathW(nullptr, program.c_str(), L".exe", MAX_PATH * 4, found, nullptr);
   if (n == 0 || n >= MAX_PATH * 4) return {};
@@ -179,6 +179,14 @@ ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture) {
 
 std::string not_started_text(int code) {
   return windows_error_text(static_cast<unsigned long>(code));
+}
+
+fs::path executable_file(const fs::path& file) {
+  std::error_code ec;
+  if (file.empty() || file.has_extension() || fs::exists(file, ec)) return file;
+  fs::path exe = file;
+  exe += ".exe";
+  return fs::exists(exe, ec) ? exe : file;
 }
 
 fs::path own_program_directory() {

@@ -66,12 +66,14 @@ fs::path find_program(const fs::path& root, const fs::path& setting) {
   } catch (const std::invalid_argument&) {
     return {};
   }
+  if (file.empty()) return file;
+  file = executable_file(file);
   std::error_code ec;
-  if (file.empty() || setting.is_absolute() || fs::exists(file, ec)) return file;
+  if (setting.is_absolute() || fs::exists(file, ec)) return file;
   // Not installed in the root: a program built with this one sits beside it.
   const fs::path own = own_program_directory();
   if (!own.empty()) {
-    const fs::path beside = own / setting;
+    const fs::path beside = executable_file(own / setting);
     if (fs::exists(beside, ec)) return beside;
   }
   return file;
