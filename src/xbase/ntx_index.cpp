@@ -123,7 +123,16 @@ class NtxIndex::Impl {
   // The whole file as open() read it, until the next refresh(): a page not
   // in the cache comes from here, so a reader keeps the view of the moment
   // it opened the file, however others change it meanwhile.
-  LargeVector<unsigned char> snapshot;
+  std::unique_ptr<unsigned char[]> snapshot;
+  std::size_t snapshot_size = 0;
+  // What open() found beyond the faults that refuse a file, for check() to
+  // answer without walking again while nothing has changed.
+  struct Survey {
+    std::uint64_t generation = 0;
+    bool tidy = false;  // every page at least half full, in the tree or free
+    std::uint32_t highest_record = 0;
+  };
+  std::optional<Survey> survey;
   std::optional<std::size_t> count;
   bool header_dirty = false;
   std::vector<std::uint32_t> dirty_pages;  // may repeat; a page's flag says
@@ -321,8 +330,8 @@ class NtxIndex::Impl {
     check_page_offset(off, "page");
     Page read;
     const unsigned char* raw = read.data();
-    if (off + kPage <= snapshot.size())
-      raw = snapshot.data() + off;
+    if (off + kPage <= snapshot_size)
+      raw = snapshot.get() + off;
     else
       read_raw(off, read);
     if (auto fault = page_fault(off, raw); !fault.empty()) damaged(fault);
@@ -753,14 +762,16 @@ class NtxIndex::Impl {
     // The file as the index stands: the bytes read with every page the
     // cache holds laid over them, so a walk sees changes not yet written.
     const unsigned char* bytes = nullptr;
-    LargeVector<unsigned char> image;  // holds `bytes` unless they are the snapshot
+    std::unique_ptr<unsigned char[]> image;  // holds `bytes` unless they are the snapshot
     std::vector<std::string> faults;
     std::vector<bool> seen;                   // by page number
     const unsigned char* previous = nullptr;  // the key of the entry before
     int leaf_depth = -1;
     std::size_t entries = 0;
     std::uint32_t record_count = 0;  // 0: not checked
-    bool thorough = false;           // also page fill
+    bool thorough = false;           // page fill faults are reported, not only counted
+    std::size_t thin_pages = 0;
+    std::uint32_t highest_record = 0;
     // A record indexed twice would make stepping by (key, record) go round
     // in circles: such a file is damaged, whoever wrote it.
     std::vector<bool> records_seen;
@@ -779,30 +790,42 @@ class NtxIndex::Impl {
   Walk start_walk() const {
     Walk w;
     w.seen.resize(file_end / kPage);
-    if (cache.empty() && snapshot.size() == file_end) {
-      w.bytes = snapshot.data();
+    if (cache.empty() && snapshot_size == file_end) {
+      w.bytes = snapshot.get();
       return w;
     }
-    w.image.resize(file_end);
-    if (!snapshot.empty()) {
-      std::memcpy(w.image.data(), snapshot.data(),
-                  std::min<std::size_t>(snapshot.size(), file_end));
+    w.image.reset(new unsigned char[file_end]());
+    if (snapshot) {
+      std::memcpy(w.image.get(), snapshot.get(), std::min<std::size_t>(snapshot_size, file_end));
     } else {
       // Pages past the end on disk are new ones, all in the cache; should
       // the file have shrunk under us, its missing pages read as zeros and
       // so as damaged ones.
-      file->read_at(0, reinterpret_cast<char*>(w.image.data()), file_end);
+      file->read_at(0, reinterpret_cast<char*>(w.image.get()), file_end);
     }
-    for (const auto& [off, n] : cache) encode(n, w.image.data() + off);
-    w.bytes = w.image.data();
+    for (const auto& [off, n] : cache) encode(n, w.image.get() + off);
+    w.bytes = w.image.get();
     return w;
   }
 
   // Reads the whole file at once, for open() to check it and the pages to
-  // come from.
+  // come from. Left uninitialised: the reading fills every byte.
   void take_snapshot() {
-    snapshot.resize(file_end);
-    file->read_exactly(0, reinterpret_cast<char*>(snapshot.data()), file_end, "the index");
+    snapshot.reset(new unsigned char[file_end]);
+    snapshot_size = file_end;
+    file->read_exactly(0, reinterpret_cast<char*>(snapshot.get()), file_end, "the index");
+  }
+
+  void drop_snapshot() {
+    snapshot.reset();
+    snapshot_size = 0;
+  }
+
+  // Pages neither in the tree nor free, after walk() and walk_free().
+  void walk_strays(Walk& w) const {
+    for (std::uint32_t off = kPage; off < file_end && w.faults.size() <= 50; off += kPage)
+      if (!w.seen[off / kPage])
+        w.faults.push_back(page_name(off) + " is neither in the tree nor free");
   }
 
   // Visits the tree in order, collecting faults instead of stopping at the
@@ -829,9 +852,12 @@ class NtxIndex::Impl {
     }
     const std::size_t count = get16(raw);
     const auto item = [&](std::size_t i) { return raw + get16(raw + 2 + 2 * i); };
-    if (w.thorough && off != header.root && static_cast<int>(count) < header.half_page)
-      w.faults.push_back(page_name(off) + " holds " + std::to_string(count) +
-                         " items, under the half page of " + std::to_string(header.half_page));
+    if (off != header.root && static_cast<int>(count) < header.half_page) {
+      ++w.thin_pages;
+      if (w.thorough)
+        w.faults.push_back(page_name(off) + " holds " + std::to_string(count) +
+                           " items, under the half page of " + std::to_string(header.half_page));
+    }
     if (off != header.root && count == 0)
       w.faults.push_back(page_name(off) + " is empty but not the root");
     if (get32(item(0)) == 0) {
@@ -856,6 +882,7 @@ class NtxIndex::Impl {
       }
       if (!w.first_sighting(recno))
         w.faults.push_back("record " + std::to_string(recno) + " is in the index twice");
+      w.highest_record = std::max(w.highest_record, recno);
       if (w.record_count && recno > w.record_count)
         w.faults.push_back("record " + std::to_string(recno) + " beyond the table's " +
                            std::to_string(w.record_count) + " records");
@@ -927,6 +954,9 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool 
   impl->walk_free(w);
   if (!w.faults.empty()) impl->damaged(w.faults.front());
   impl->count = w.entries;
+  const std::size_t thin = w.thin_pages;
+  impl->walk_strays(w);
+  impl->survey = Impl::Survey{impl->generation, thin == 0 && w.faults.empty(), w.highest_record};
   return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(impl)));
 }
 
@@ -1154,7 +1184,7 @@ bool NtxIndex::refresh() {
   if (get16(raw.data() + 2) == i.header.version && get32(raw.data() + 4) == i.header.root)
     return false;
   i.cache.clear();
-  LargeVector<unsigned char>().swap(i.snapshot);
+  i.drop_snapshot();
   ++i.generation;
   i.dirty_pages.clear();
   i.count.reset();
@@ -1163,14 +1193,16 @@ bool NtxIndex::refresh() {
 }
 
 std::vector<std::string> NtxIndex::check(std::uint32_t record_count) const {
+  const auto& survey = impl_->survey;
+  if (survey && survey->generation == impl_->generation && survey->tidy &&
+      survey->highest_record <= record_count)
+    return {};
   Impl::Walk w = impl_->start_walk();
   w.record_count = record_count;
   w.thorough = true;
   impl_->walk(impl_->header.root, 0, w);
   impl_->walk_free(w);
-  for (std::uint32_t off = kPage; off < impl_->file_end && w.faults.size() <= 50; off += kPage)
-    if (!w.seen[off / kPage])
-      w.faults.push_back(impl_->page_name(off) + " is neither in the tree nor free");
+  impl_->walk_strays(w);
   return w.faults;
 }
 

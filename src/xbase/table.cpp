@@ -1178,11 +1178,17 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
 }
 
 void Table::open_index(const fs::path& ntx) {
+  open_index_if(ntx, [](const NtxIndex&) { return true; });
+}
+
+bool Table::open_index_if(const fs::path& ntx, const std::function<bool(const NtxIndex&)>& fits) {
   flush_record();
   const fs::path file = resolve_file_name(with_extension(ntx, ".ntx"));
   auto opened = NtxIndex::open(file, !dbf_->read_only(), *files_);
+  if (!fits(*opened)) return false;
   indexes_.push_back(compile_index(file, std::move(opened)));
   if (indexes_.size() == 1) order_ = 1;
+  return true;
 }
 
 void Table::close_indexes() {
