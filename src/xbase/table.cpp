@@ -553,14 +553,14 @@ std::uint32_t Table::find_stored(const std::function<bool(std::string_view recor
   flush_record();
   const std::size_t length = dbf_->header().record_length;
   const std::uint32_t count = record_count();
-  block_records = std::max<std::uint32_t>(1, block_records);
-  std::string block;
+  block_records = std::clamp<std::uint32_t>(count, 1, std::max<std::uint32_t>(1, block_records));
+  // Left uninitialised: each reading fills what is looked at.
+  const std::unique_ptr<char[]> block(new char[std::size_t{block_records} * length]);
   for (std::uint32_t first = 1; first <= count; first += block_records) {
     const std::uint32_t n = std::min(block_records, count - first + 1);
-    block.resize(std::size_t{n} * length);
-    dbf_->read_records(first, n, block.data());
+    dbf_->read_records(first, n, block.get());
     for (std::uint32_t i = 0; i < n; ++i)
-      if (match(std::string_view(block).substr(std::size_t{i} * length, length))) return first + i;
+      if (match(std::string_view(block.get() + std::size_t{i} * length, length))) return first + i;
   }
   return 0;
 }
