@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/large_buffer.h"
 #include "xbase/error.h"
 #include "xbase/file_system.h"
 #include "xbase/key_batch.h"
