@@ -45,17 +45,23 @@ bool same_expression(std::string_view stored, std::string_view wanted, bool cond
   }
 }
 
+bool index_matches(const xbase::NtxIndex& file, const IndexSpec& index, const xbase::Table& table) {
+  if (!same_expression(file.expression(), index.expression, false, table) ||
+      !same_expression(file.for_condition(), index.for_condition, true, table) ||
+      file.unique() != index.unique || file.descending())
+    return false;
+  const auto key = xbase::KeyExpression::compile(index.expression, table.structure());
+  if (file.key_size() != key.key_size() || file.key_decimals() != key.key_decimals()) return false;
+  // An index of every record holds each once: one another program left
+  // behind while it appended records is short of entries, though sound.
+  const std::uint32_t records = table.record_count();
+  if (index.for_condition.empty() && !index.unique && file.size() != records) return false;
+  return file.check(records).empty();
+}
+
 bool index_matches(const fs::path& ntx, const IndexSpec& index, const xbase::Table& table) {
   try {
-    const auto file = xbase::NtxIndex::open(ntx, false);
-    if (!same_expression(file->expression(), index.expression, false, table) ||
-        !same_expression(file->for_condition(), index.for_condition, true, table) ||
-        file->unique() != index.unique || file->descending())
-      return false;
-    const auto key = xbase::KeyExpression::compile(index.expression, table.structure());
-    if (file->key_size() != key.key_size() || file->key_decimals() != key.key_decimals())
-      return false;
-    return file->check(table.record_count()).empty();
+    return index_matches(*xbase::NtxIndex::open(ntx, false), index, table);
   } catch (const xbase::XbaseError&) {
     return false;
   }
@@ -69,15 +75,15 @@ void open_indexes(xbase::Table& table, const TableSpec& def, bool rebuild) {
     if (index.built_on_lookup) continue;
     const fs::path ntx = xbase::resolve_file_name(dir / (index.file + ".ntx"));
     std::error_code ec;
-    if (rebuild || !fs::exists(ntx, ec) || !index_matches(ntx, index, table)) {
-      build(table, index, ntx);
-      continue;
+    bool opened = false;
+    if (!rebuild && fs::exists(ntx, ec)) {
+      try {
+        opened = table.open_index_if(
+            ntx, [&](const xbase::NtxIndex& file) { return index_matches(file, index, table); });
+      } catch (const xbase::XbaseError&) {
+      }
     }
-    try {
-      table.open_index(ntx);
-    } catch (const xbase::XbaseError&) {
-      build(table, index, ntx);
-    }
+    if (!opened) build(table, index, ntx);
   }
   table.set_order(table.index_count() > 0 ? 1 : 0);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -118,6 +119,19 @@ class NtxIndex::Impl {
   Header header;
   std::uint32_t file_end = 0;  // whole pages only
   std::unordered_map<std::uint32_t, Node> cache;
+  // The whole file as open() read it, until the next refresh(): a page not
+  // in the cache comes from here, so a reader keeps the view of the moment
+  // it opened the file, however others change it meanwhile.
+  std::unique_ptr<unsigned char[]> snapshot;
+  std::size_t snapshot_size = 0;
+  // What open() found beyond the faults that refuse a file, for check() to
+  // answer without walking again while nothing has changed.
+  struct Survey {
+    std::uint64_t generation = 0;
+    bool tidy = false;  // every page at least half full, in the tree or free
+    std::uint32_t highest_record = 0;
+  };
+  std::optional<Survey> survey;
   std::optional<std::size_t> count;
   bool header_dirty = false;
   std::vector<std::uint32_t> dirty_pages;  // may repeat; a page's flag says
@@ -224,48 +238,60 @@ class NtxIndex::Impl {
 
   int slots_base() const { return 2 + (header.max_items + 1) * 2; }
 
-  // Decodes a page; the fault when it is not a well-formed page.
-  std::string decode(std::uint32_t off, const Page& raw, Node& node) const {
-    const int count = get16(raw.data());
+  // The fault of the page at `off`, empty when it is well formed: a count
+  // that fits, each item in a slot of its own, child links inside the file,
+  // no record 0, and either every child link or none.
+  std::string page_fault(std::uint32_t off, const unsigned char* raw) const {
+    const int count = get16(raw);
     if (count > header.max_items)
       return page_name(off) + " holds " + std::to_string(count) + " items, more than " +
              std::to_string(header.max_items);
     const int base = slots_base();
     const int item = header.item_size;
-    std::vector<bool> used(static_cast<std::size_t>(header.max_items + 1));
-    node.items.resize(static_cast<std::size_t>(count));
-    node.children.resize(static_cast<std::size_t>(count + 1));
+    std::bitset<kPage> used;
+    bool leaf = false;
+    bool mixed = false;
     for (int i = 0; i <= count; ++i) {
-      const int at = get16(raw.data() + 2 + 2 * i);
+      const int at = get16(raw + 2 + 2 * i);
       if (at < base || (at - base) % item != 0 || at + item > static_cast<int>(kPage))
         return page_name(off) + ": item " + std::to_string(i) + " has a bad offset " +
                std::to_string(at);
       const auto slot = static_cast<std::size_t>((at - base) / item);
-      if (slot >= used.size())
+      if (slot > static_cast<std::size_t>(header.max_items))
         return page_name(off) + ": item " + std::to_string(i) + " has a bad offset " +
                std::to_string(at);
       if (used[slot]) return page_name(off) + ": two items share the slot at " + std::to_string(at);
       used[slot] = true;
-      const unsigned char* p = raw.data() + at;
+      const unsigned char* p = raw + at;
       const std::uint32_t child = get32(p);
       if (child != 0) {
         if (auto fault = page_offset_fault(child, "child page"); !fault.empty())
           return page_name(off) + ": " + fault;
         if (child == off) return page_name(off) + " is its own child";
       }
-      node.children[static_cast<std::size_t>(i)] = child;
+      if (i < count && get32(p + 4) == 0)
+        return page_name(off) + ": item " + std::to_string(i) + " has record 0";
+      if (i == 0) leaf = child == 0;
+      if ((child == 0) != leaf) mixed = true;
+    }
+    if (mixed) return page_name(off) + " mixes leaf and branch items";
+    return {};
+  }
+
+  // A well-formed page (see page_fault) as a node.
+  void decode(const unsigned char* raw, Node& node) const {
+    const std::size_t count = get16(raw);
+    node.items.resize(count);
+    node.children.resize(count + 1);
+    for (std::size_t i = 0; i <= count; ++i) {
+      const unsigned char* p = raw + get16(raw + 2 + 2 * i);
+      node.children[i] = get32(p);
       if (i < count) {
-        IndexEntry& e = node.items[static_cast<std::size_t>(i)];
-        e.recno = get32(p + 4);
-        e.key.assign(reinterpret_cast<const char*>(p + 8),
-                     static_cast<std::size_t>(header.key_size));
-        if (e.recno == 0) return page_name(off) + ": item " + std::to_string(i) + " has record 0";
+        node.items[i].recno = get32(p + 4);
+        node.items[i].key.assign(reinterpret_cast<const char*>(p + 8),
+                                 static_cast<std::size_t>(header.key_size));
       }
     }
-    const bool leaf = node.children.front() == 0;
-    for (std::uint32_t c : node.children)
-      if ((c == 0) != leaf) return page_name(off) + " mixes leaf and branch items";
-    return {};
   }
 
   // Lays out a page of `count` items, item(i) giving the record number and
@@ -290,8 +316,8 @@ class NtxIndex::Impl {
     }
   }
 
-  void encode(const Node& node, Page& raw) const {
-    encode_page(raw.data(), node.items.size(), node.children.data(), [&](std::size_t i) {
+  void encode(const Node& node, unsigned char* raw) const {
+    encode_page(raw, node.items.size(), node.children.data(), [&](std::size_t i) {
       return std::pair(node.items[i].recno, node.items[i].key.data());
     });
   }
@@ -301,10 +327,15 @@ class NtxIndex::Impl {
     auto it = cache.find(off);
     if (it != cache.end()) return it->second;
     check_page_offset(off, "page");
-    Page raw;
-    read_raw(off, raw);
+    Page read;
+    const unsigned char* raw = read.data();
+    if (off + kPage <= snapshot_size)
+      raw = snapshot.get() + off;
+    else
+      read_raw(off, read);
+    if (auto fault = page_fault(off, raw); !fault.empty()) damaged(fault);
     Node n;
-    if (auto fault = decode(off, raw, n); !fault.empty()) damaged(fault);
+    decode(raw, n);
     return cache.emplace(off, std::move(n)).first->second;
   }
   const Node& node(std::uint32_t off) const { return const_cast<Impl*>(this)->node(off); }
@@ -711,7 +742,7 @@ class NtxIndex::Impl {
     for (std::uint32_t off : dirty_pages) {
       auto it = cache.find(off);
       if (it == cache.end() || !it->second.dirty) continue;
-      encode(it->second, raw);
+      encode(it->second, raw.data());
       write_raw(off, raw);
       it->second.dirty = false;
     }
@@ -724,19 +755,27 @@ class NtxIndex::Impl {
 
   // ---- walking ------------------------------------------------------------
 
+  // A walk reads the whole file in one go and goes through the pages' bytes
+  // where they lie, so checking a big index costs little more than reading it.
   struct Walk {
+    // The file as the index stands: the bytes read with every page the
+    // cache holds laid over them, so a walk sees changes not yet written.
+    const unsigned char* bytes = nullptr;
+    std::unique_ptr<unsigned char[]> image;  // holds `bytes` unless they are the snapshot
     std::vector<std::string> faults;
-    std::unordered_set<std::uint32_t> seen;
-    std::optional<IndexEntry> previous;
+    std::vector<bool> seen;                   // by page number
+    const unsigned char* previous = nullptr;  // the key of the entry before
     int leaf_depth = -1;
     std::size_t entries = 0;
     std::uint32_t record_count = 0;  // 0: not checked
-    bool thorough = false;           // also page fill
+    bool thorough = false;           // page fill faults are reported, not only counted
+    std::size_t thin_pages = 0;
+    std::uint32_t highest_record = 0;
     // A record indexed twice would make stepping by (key, record) go round
     // in circles: such a file is damaged, whoever wrote it.
     std::vector<bool> records_seen;
     std::unordered_set<std::uint32_t> far_records_seen;  // beyond any real table: damage
-    std::function<void(const IndexEntry&)> visit;
+    std::function<void(std::uint32_t recno, const unsigned char* key)> visit;
 
     bool first_sighting(std::uint32_t recno) {
       if (recno >= (1u << 24)) return far_records_seen.insert(recno).second;
@@ -747,6 +786,47 @@ class NtxIndex::Impl {
     }
   };
 
+  Walk start_walk() const {
+    Walk w;
+    w.seen.resize(file_end / kPage);
+    if (cache.empty() && snapshot_size == file_end) {
+      w.bytes = snapshot.get();
+      return w;
+    }
+    w.image.reset(new unsigned char[file_end]());
+    if (snapshot) {
+      std::memcpy(w.image.get(), snapshot.get(), std::min<std::size_t>(snapshot_size, file_end));
+    } else {
+      // Pages past the end on disk are new ones, all in the cache; should
+      // the file have shrunk under us, its missing pages read as zeros and
+      // so as damaged ones.
+      file->read_at(0, reinterpret_cast<char*>(w.image.get()), file_end);
+    }
+    for (const auto& [off, n] : cache) encode(n, w.image.get() + off);
+    w.bytes = w.image.get();
+    return w;
+  }
+
+  // Reads the whole file at once, for open() to check it and the pages to
+  // come from. Left uninitialised: the reading fills every byte.
+  void take_snapshot() {
+    snapshot.reset(new unsigned char[file_end]);
+    snapshot_size = file_end;
+    file->read_exactly(0, reinterpret_cast<char*>(snapshot.get()), file_end, "the index");
+  }
+
+  void drop_snapshot() {
+    snapshot.reset();
+    snapshot_size = 0;
+  }
+
+  // Pages neither in the tree nor free, after walk() and walk_free().
+  void walk_strays(Walk& w) const {
+    for (std::uint32_t off = kPage; off < file_end && w.faults.size() <= 50; off += kPage)
+      if (!w.seen[off / kPage])
+        w.faults.push_back(page_name(off) + " is neither in the tree nor free");
+  }
+
   // Visits the tree in order, collecting faults instead of stopping at the
   // first, and never entering a page twice.
   void walk(std::uint32_t off, int depth, Walk& w) const {
@@ -755,46 +835,59 @@ class NtxIndex::Impl {
       w.faults.push_back("the tree is deeper than " + std::to_string(kMaxDepth));
       return;
     }
-    if (!w.seen.insert(off).second) {
+    if (auto fault = page_offset_fault(off, "page"); !fault.empty()) {
+      w.faults.push_back(fault);
+      return;
+    }
+    if (w.seen[off / kPage]) {
       w.faults.push_back(page_name(off) + " is reached twice (a cycle or a shared page)");
       return;
     }
-    const Node* n = nullptr;
-    try {
-      n = &node(off);
-    } catch (const XbaseError& e) {
-      w.faults.push_back(e.fault());
+    w.seen[off / kPage] = true;
+    const unsigned char* raw = w.bytes + off;
+    if (auto fault = page_fault(off, raw); !fault.empty()) {
+      w.faults.push_back(fault);
       return;
     }
-    if (w.thorough && off != header.root && static_cast<int>(n->items.size()) < header.half_page)
-      w.faults.push_back(page_name(off) + " holds " + std::to_string(n->items.size()) +
-                         " items, under the half page of " + std::to_string(header.half_page));
-    if (off != header.root && n->items.empty())
+    const std::size_t count = get16(raw);
+    const auto item = [&](std::size_t i) { return raw + get16(raw + 2 + 2 * i); };
+    if (off != header.root && static_cast<int>(count) < header.half_page) {
+      ++w.thin_pages;
+      if (w.thorough)
+        w.faults.push_back(page_name(off) + " holds " + std::to_string(count) +
+                           " items, under the half page of " + std::to_string(header.half_page));
+    }
+    if (off != header.root && count == 0)
       w.faults.push_back(page_name(off) + " is empty but not the root");
-    if (n->leaf()) {
+    if (get32(item(0)) == 0) {
       if (w.leaf_depth < 0) w.leaf_depth = depth;
       if (w.leaf_depth != depth)
         w.faults.push_back(page_name(off) + " is a leaf at depth " + std::to_string(depth) +
                            ", others at " + std::to_string(w.leaf_depth));
     }
-    // Copy what is needed: deeper loads may add to the cache.
-    const std::vector<IndexEntry> items = n->items;
-    const std::vector<std::uint32_t> children = n->children;
-    for (std::size_t i = 0; i <= items.size(); ++i) {
-      if (children[i]) walk(children[i], depth + 1, w);
-      if (i == items.size()) break;
-      const IndexEntry& e = items[i];
-      if (w.previous && (key_less(e, *w.previous) || (header.unique && w.previous->key == e.key)))
-        w.faults.push_back(page_name(off) + ": key \"" + e.key + "\" (record " +
-                           std::to_string(e.recno) + ") out of order");
-      if (!w.first_sighting(e.recno))
-        w.faults.push_back("record " + std::to_string(e.recno) + " is in the index twice");
-      if (w.record_count && e.recno > w.record_count)
-        w.faults.push_back("record " + std::to_string(e.recno) + " beyond the table's " +
+    const auto key_size = static_cast<std::size_t>(header.key_size);
+    for (std::size_t i = 0; i <= count; ++i) {
+      const unsigned char* p = item(i);
+      if (const std::uint32_t child = get32(p)) walk(child, depth + 1, w);
+      if (i == count) break;
+      const std::uint32_t recno = get32(p + 4);
+      const unsigned char* key = p + 8;
+      if (w.previous) {
+        const int order = std::memcmp(w.previous, key, key_size);
+        if (order > 0 || (header.unique && order == 0))
+          w.faults.push_back(page_name(off) + ": key \"" +
+                             std::string(reinterpret_cast<const char*>(key), key_size) +
+                             "\" (record " + std::to_string(recno) + ") out of order");
+      }
+      if (!w.first_sighting(recno))
+        w.faults.push_back("record " + std::to_string(recno) + " is in the index twice");
+      w.highest_record = std::max(w.highest_record, recno);
+      if (w.record_count && recno > w.record_count)
+        w.faults.push_back("record " + std::to_string(recno) + " beyond the table's " +
                            std::to_string(w.record_count) + " records");
-      w.previous = e;
+      w.previous = key;
       ++w.entries;
-      if (w.visit) w.visit(e);
+      if (w.visit) w.visit(recno, key);
     }
   }
 
@@ -806,34 +899,25 @@ class NtxIndex::Impl {
         w.faults.push_back(fault);
         return;
       }
-      if (!w.seen.insert(off).second) {
+      if (w.seen[off / kPage]) {
         w.faults.push_back(page_name(off) + " is free but also in use or freed twice");
         return;
       }
-      auto it = cache.find(off);
-      if (it != cache.end()) {
-        off = it->second.children.front();
-        continue;
-      }
-      Page raw;
-      try {
-        read_raw(off, raw);
-      } catch (const XbaseError& e) {
-        w.faults.push_back(e.fault());
-        return;
-      }
-      const int at = get16(raw.data() + 2);
+      w.seen[off / kPage] = true;
+      // A freed page links the next one through its first item's child.
+      const unsigned char* raw = w.bytes + off;
+      const int at = get16(raw + 2);
       if (at + 4 > static_cast<int>(kPage)) {
         w.faults.push_back(page_name(off) + ": free page link has a bad offset");
         return;
       }
-      off = get32(raw.data() + at);
+      off = get32(raw + at);
     }
   }
 
   std::size_t counted() {
     if (!count) {
-      Walk w;
+      Walk w = start_walk();
       walk(header.root, 0, w);
       if (!w.faults.empty()) damaged(w.faults.front());
       count = w.entries;
@@ -861,13 +945,17 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::filesystem::path& ntx, bool 
   impl->writable = writable;
   impl->file = files.open(ntx, writable ? OpenMode::kReadWrite : OpenMode::kRead);
   impl->read_header();
+  impl->take_snapshot();
   // The whole tree is checked once, so a damaged index is known before
   // anything trusts it (or writes to it).
-  Impl::Walk w;
+  Impl::Walk w = impl->start_walk();
   impl->walk(impl->header.root, 0, w);
   impl->walk_free(w);
   if (!w.faults.empty()) impl->damaged(w.faults.front());
   impl->count = w.entries;
+  const std::size_t thin = w.thin_pages;
+  impl->walk_strays(w);
+  impl->survey = Impl::Survey{impl->generation, thin == 0 && w.faults.empty(), w.highest_record};
   return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(impl)));
 }
 
@@ -1044,8 +1132,11 @@ bool NtxIndex::contains(const IndexEntry& entry) const {
 
 std::vector<IndexEntry> NtxIndex::entries() const {
   std::vector<IndexEntry> out;
-  Impl::Walk w;
-  w.visit = [&](const IndexEntry& e) { out.push_back(e); };
+  Impl::Walk w = impl_->start_walk();
+  const auto key_size = static_cast<std::size_t>(impl_->header.key_size);
+  w.visit = [&](std::uint32_t recno, const unsigned char* key) {
+    out.push_back({std::string(reinterpret_cast<const char*>(key), key_size), recno});
+  };
   impl_->walk(impl_->header.root, 0, w);
   if (!w.faults.empty()) impl_->damaged(w.faults.front());
   return out;
@@ -1092,6 +1183,7 @@ bool NtxIndex::refresh() {
   if (get16(raw.data() + 2) == i.header.version && get32(raw.data() + 4) == i.header.root)
     return false;
   i.cache.clear();
+  i.drop_snapshot();
   ++i.generation;
   i.dirty_pages.clear();
   i.count.reset();
@@ -1100,14 +1192,16 @@ bool NtxIndex::refresh() {
 }
 
 std::vector<std::string> NtxIndex::check(std::uint32_t record_count) const {
-  Impl::Walk w;
+  const auto& survey = impl_->survey;
+  if (survey && survey->generation == impl_->generation && survey->tidy &&
+      survey->highest_record <= record_count)
+    return {};
+  Impl::Walk w = impl_->start_walk();
   w.record_count = record_count;
   w.thorough = true;
   impl_->walk(impl_->header.root, 0, w);
   impl_->walk_free(w);
-  for (std::uint32_t off = kPage; off < impl_->file_end && w.faults.size() <= 50; off += kPage)
-    if (!w.seen.count(off))
-      w.faults.push_back(impl_->page_name(off) + " is neither in the tree nor free");
+  impl_->walk_strays(w);
   return w.faults;
 }
 

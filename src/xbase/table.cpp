@@ -553,14 +553,14 @@ std::uint32_t Table::find_stored(const std::function<bool(std::string_view recor
   flush_record();
   const std::size_t length = dbf_->header().record_length;
   const std::uint32_t count = record_count();
-  block_records = std::max<std::uint32_t>(1, block_records);
-  std::string block;
+  block_records = std::clamp<std::uint32_t>(count, 1, std::max<std::uint32_t>(1, block_records));
+  // Left uninitialised: each reading fills what is looked at.
+  const std::unique_ptr<char[]> block(new char[std::size_t{block_records} * length]);
   for (std::uint32_t first = 1; first <= count; first += block_records) {
     const std::uint32_t n = std::min(block_records, count - first + 1);
-    block.resize(std::size_t{n} * length);
-    dbf_->read_records(first, n, block.data());
+    dbf_->read_records(first, n, block.get());
     for (std::uint32_t i = 0; i < n; ++i)
-      if (match(std::string_view(block).substr(std::size_t{i} * length, length))) return first + i;
+      if (match(std::string_view(block.get() + std::size_t{i} * length, length))) return first + i;
   }
   return 0;
 }
@@ -1178,11 +1178,17 @@ void Table::create_index(const fs::path& ntx, std::string_view expression,
 }
 
 void Table::open_index(const fs::path& ntx) {
+  open_index_if(ntx, [](const NtxIndex&) { return true; });
+}
+
+bool Table::open_index_if(const fs::path& ntx, const std::function<bool(const NtxIndex&)>& fits) {
   flush_record();
   const fs::path file = resolve_file_name(with_extension(ntx, ".ntx"));
   auto opened = NtxIndex::open(file, !dbf_->read_only(), *files_);
+  if (!fits(*opened)) return false;
   indexes_.push_back(compile_index(file, std::move(opened)));
   if (indexes_.size() == 1) order_ = 1;
+  return true;
 }
 
 void Table::close_indexes() {

@@ -181,6 +181,10 @@ class Table : public RecordSource {
   // Throws XbaseError when the file is damaged, its key does not compile or
   // another program holds a mark against it.
   void open_index(const std::filesystem::path& ntx);
+  // As open_index, when `fits` accepts the file as it was read; false when
+  // it does not, and the file is closed again unmarked and untouched.
+  bool open_index_if(const std::filesystem::path& ntx,
+                     const std::function<bool(const NtxIndex&)>& fits);
   void close_indexes();
   void reindex();
   void set_order(int n);

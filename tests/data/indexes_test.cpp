@@ -142,6 +142,20 @@ TEST_F(Indexes, SameKeyWrittenOtherwiseIsUsedAsItIs) {
   }
 }
 
+// A program that does not know our indexes appends without them.
+TEST_F(Indexes, IndexShortOfAppendedRecordsIsRebuilt) {
+  opened();
+  append_rows(dir / "vevo.dbf",
+              {{{"VSZKOD", std::string("K0")}, {"VSZNEV", std::string("Cecil")}}});
+  {
+    auto unindexed = open_table(dir / "vevo.dbf");
+    EXPECT_FALSE(index_matches(dir / "vevo.ntx", table_spec("vevo").indexes[0], *unindexed));
+  }
+  auto t = opened();
+  EXPECT_EQ(codes_in_order(*t, 1), (std::vector<std::string>{"K0", "K1", "K2", "K3"}));
+  EXPECT_EQ(codes_in_order(*t, 2), (std::vector<std::string>{"K2", "K1", "K3", "K0"}));
+}
+
 TEST_F(Indexes, KeyOfAnotherWidthIsRebuilt) {
   opened();
   // The same expression over a narrower field gives shorter keys.
