@@ -28,6 +28,8 @@ std::string ProcessResult::describe() const {
       return "signal " + std::to_string(code);
     case Status::kNotStarted:
       return not_started_text(code);
+    case Status::kRefused:
+      return "refused: a word holds \", %, !, ^ or a line end, which a batch file cannot take";
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/process_platform.h"
+#include "core/utf8_path.h"
 
 extern char** environ;
 
@@ -194,6 +195,10 @@ ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture) {
 
 std::string not_started_text(int code) {
   return std::strerror(code);
+}
+
+std::vector<fs::path> program_file_names(std::string_view stem) {
+  return {utf8_path(stem)};
 }
 
 fs::path own_program_directory() {
