@@ -1,6 +1,7 @@
 #include "core/process.h"
 
 #include "core/process_platform.h"
+#include "core/utf8_path.h"
 
 namespace dz {
 
@@ -28,6 +29,8 @@ std::string ProcessResult::describe() const {
       return "signal " + std::to_string(code);
     case Status::kNotStarted:
       return not_started_text(code);
+    case Status::kRefused:
+      return "refused: a word holds \", %, !, ^ or a line end, which a batch file cannot take";
   }
   return {};
 }
@@ -77,6 +80,16 @@ ProcessResult run_process(const ProcessOptions& options) {
   }
   if (options.take_back) options.take_back();
   return result;
+}
+
+std::filesystem::path executable_file(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.empty() || file.has_extension() || std::filesystem::exists(file, ec)) return file;
+  for (const std::filesystem::path& name : program_file_names(path_utf8(file.filename()))) {
+    const std::filesystem::path candidate = file.parent_path() / name;
+    if (std::filesystem::exists(candidate, ec)) return candidate;
+  }
+  return file;
 }
 
 }  // namespace dz

@@ -49,6 +49,9 @@ struct ProcessResult {
     kExited,      // ran to its end; `code` is its exit status
     kSignalled,   // killed by a signal (POSIX); `code` is the signal
     kNotStarted,  // could not be started; `code` is the system's error code
+    // Not started because a word of it cannot reach a batch file whole
+    // (Windows: one the command interpreter would expand or split).
+    kRefused,
   };
   Status status = Status::kNotStarted;
   int code = 0;
@@ -67,14 +70,19 @@ struct ProcessResult {
 // failures: they are in the result.
 ProcessResult run_process(const ProcessOptions& options);
 
+// The names under which this system starts a program called `stem`, in the
+// order they are tried: on POSIX systems the name itself, on Windows `.exe`,
+// `.bat` and `.cmd` added.
+std::vector<std::filesystem::path> program_file_names(std::string_view stem);
+
 // The directory of the running program's executable (where the build puts
 // the installation's other programs too); empty when it cannot be told.
 std::filesystem::path own_program_directory();
 
-// The file the system starts for `file`: on Windows a name without an
-// extension stands for the ".exe" of that name when only that exists, as
-// programs are installed there under their system's names; elsewhere the
-// name itself.
+// The file the system starts for `file`: a name without an extension that
+// is no file stands for the first of its program file names that is one
+// (on Windows "kpw" is "kpw.exe", as programs are installed there under
+// their system's names); otherwise the name itself.
 std::filesystem::path executable_file(const std::filesystem::path& file);
 
 }  // namespace dz

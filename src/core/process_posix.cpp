@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/process_platform.h"
+#include "core/utf8_path.h"
 
 extern char** environ;
 
@@ -196,8 +197,8 @@ std::string not_started_text(int code) {
   return std::strerror(code);
 }
 
-fs::path executable_file(const fs::path& file) {
-  return file;
+std::vector<fs::path> program_file_names(std::string_view stem) {
+  return {utf8_path(stem)};
 }
 
 fs::path own_program_directory() {

@@ -1,11 +1,18 @@
 // Outside programs on Windows: CreateProcessW without a shell, the command
 // line quoted so that the child's C runtime splits it back into the very
 // same words; Ctrl-C and Ctrl-Break ignored here while the child runs.
+// A batch file has no runtime of its own: the command interpreter runs it,
+// each word in double quotes, and a word it would still expand or split
+// inside them is refused before anything starts.
 #include <windows.h>
 
+#include <iterator>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/process_platform.h"
+#include "core/utf8_path.h"
 #include "core/wide_text_win32.h"
 
 namespace dz {
@@ -78,6 +85,50 @@ bool same_name(std::wstring_view a, std::wstring_view b) {
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+bool is_batch_file(const fs::path& program) {
+  const std::wstring extension = program.extension().wstring();
+  return same_name(extension, L".bat") || same_name(extension, L".cmd");
+}
+
+// Inside double quotes the command interpreter still expands %, and ! where
+// the batch file turns delayed expansion on; ^ is doubled when the batch
+// file passes the word on with CALL; a quote ends the quoting and a line end
+// the command. No escape of these survives every way a batch file may use
+// its arguments, so a word holding one is not passed at all.
+bool batch_can_take(std::wstring_view word) {
+  // The array's closing NUL counts too: it would end the line early.
+  static constexpr wchar_t kUnsafe[] = L"\"%!^\r\n";
+  return word.find_first_of(std::wstring_view(kUnsafe, std::size(kUnsafe))) ==
+         std::wstring_view::npos;
+}
+
+// The command interpreter's line for a batch file: /d leaves out the
+// interpreter's AutoRun commands, /v:off delayed expansion, and /s takes
+// the quotes around the whole line away and nothing else.
+std::optional<std::wstring> batch_command_line(const fs::path& batch,
+                                               const std::vector<std::string>& args) {
+  std::wstring line = L"cmd.exe /d /v:off /s /c \"";
+  const auto append = [&line](std::wstring_view word) {
+    if (!batch_can_take(word)) return false;
+    line.append(L"\"").append(word).append(L"\"");
+    return true;
+  };
+  if (!append(fs::path(batch).make_preferred().wstring())) return std::nullopt;
+  for (const std::string& arg : args) {
+    line += L' ';
+    if (!append(wide_of_utf8(arg))) return std::nullopt;
+  }
+  line += L'"';
+  return line;
+}
+
+fs::path command_interpreter() {
+  wchar_t system[MAX_PATH];
+  const UINT n = ::GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return fs::path(std::wstring(system, n)) / L"cmd.exe";
+}
+
 // The process's environment with the options' variables added or replaced,
 // as the sorted block CreateProcessW takes.
 std::wstring environment_block(const ProcessOptions& options) {
@@ -123,14 +174,29 @@ ProcessResult not_started(DWORD error) {
   return result;
 }
 
+ProcessResult refused() {
+  ProcessResult result;
+  result.status = ProcessResult::Status::kRefused;
+  return result;
+}
+
 }  // namespace
 
 ProcessResult spawn_and_wait(const ProcessOptions& options, bool capture) {
   if (options.program.empty()) return not_started(ERROR_FILE_NOT_FOUND);
-  const fs::path program = program_path(options.program);
+  fs::path program = program_path(options.program);
   if (program.empty()) return not_started(ERROR_FILE_NOT_FOUND);
 
-  std::wstring line = command_line(options.program.filename(), options.args);
+  std::wstring line;
+  if (is_batch_file(program)) {
+    std::optional<std::wstring> batch_line = batch_command_line(program, options.args);
+    if (!batch_line) return refused();
+    line = std::move(*batch_line);
+    program = command_interpreter();
+    if (program.empty()) return not_started(::GetLastError());
+  } else {
+    line = command_line(options.program.filename(), options.args);
+  }
   std::wstring env = environment_block(options);
   const std::wstring dir =
       options.working_dir.empty() ? std::wstring() : fs::absolute(options.working_dir).wstring();
@@ -181,12 +247,11 @@ std::string not_started_text(int code) {
   return windows_error_text(static_cast<unsigned long>(code));
 }
 
-fs::path executable_file(const fs::path& file) {
-  std::error_code ec;
-  if (file.empty() || file.has_extension() || fs::exists(file, ec)) return file;
-  fs::path exe = file;
-  exe += ".exe";
-  return fs::exists(exe, ec) ? exe : file;
+std::vector<fs::path> program_file_names(std::string_view stem) {
+  std::vector<fs::path> names;
+  for (const wchar_t* extension : {L".exe", L".bat", L".cmd"})
+    names.push_back(utf8_path(stem).concat(extension));
+  return names;
 }
 
 fs::path own_program_directory() {

@@ -78,6 +78,18 @@ std::optional<std::string> read_file(const fs::path& file) {
   return bytes;
 }
 
+// The first of the system's names for the starter that `dir` holds; when
+// there is none, the starter's bare name there, for telling where it was
+// looked for.
+fs::path starter_in(const fs::path& dir) {
+  std::error_code ec;
+  for (const fs::path& name : program_file_names(kStarterName)) {
+    const fs::path file = resolve_file_name(dir / name);
+    if (fs::is_regular_file(file, ec)) return file;
+  }
+  return dir / std::string(kStarterName);
+}
+
 // The starter as the path file names it; nullopt (the user told why) when
 // it cannot be found that way.
 std::optional<fs::path> starter_of_path_file(session::Session& s) {
@@ -97,7 +109,7 @@ std::optional<fs::path> starter_of_path_file(session::Session& s) {
     tell(s, {shown(file)}, "Nem sikerült megnyitni!"_cp);
     return std::nullopt;
   }
-  return resolve_file_name(s.paths.root / *dir / std::string(kStarterName));
+  return starter_in(s.paths.root / *dir);
 }
 
 // The starter, found where the setting or the path file says; nullopt (the

@@ -3,10 +3,11 @@
 //
 // The starter is the `form_filler` setting when that is set; otherwise the
 // form filler's own path file in the root, `abevjavapath.cfg`, names its
-// directory, and the starter is `abevjava_start` there. The starter is run
-// without a shell, in its directory, with the one argument
-// "cmd:file.import " and the full name of the file; the program does not
-// learn whether the form filler imported it.
+// directory, and the starter is `abevjava_start` there (on Windows
+// `abevjava_start.exe`, `.bat` or `.cmd`). The starter is run without a
+// shell (a batch file by the command interpreter), in its directory, with
+// the one argument "cmd:file.import " and the full name of the file; the
+// program does not learn whether the form filler imported it.
 #pragma once
 
 #include <filesystem>

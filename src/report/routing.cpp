@@ -149,6 +149,9 @@ std::string program_failure_message(const fs::path& program, const ProcessResult
   switch (result.status) {
     case ProcessResult::Status::kNotStarted:
       return std::string("Nem indítható: "_cp) + name + " (" + reason_of(result.code) + ")";
+    case ProcessResult::Status::kRefused:
+      return std::string("Nem indítható: "_cp) + name +
+             std::string(" (tiltott jel a paraméterben)"_cp);
     case ProcessResult::Status::kSignalled:
       return "Hiba: " + name + std::string(" megszakadt ("_cp) + std::to_string(result.code) +
              std::string(". jelzés)"_cp);

@@ -247,6 +247,8 @@ void run_print_command(const std::string& command, Duplex duplex, const fs::path
   switch (result.status) {
     case ProcessResult::Status::kNotStarted:
       throw NoPrintCommand("cannot run " + words[0] + ": " + std::strerror(result.code));
+    case ProcessResult::Status::kRefused:
+      throw NoPrintCommand("cannot run " + words[0] + ": " + result.describe());
     case ProcessResult::Status::kSignalled:
       throw std::runtime_error(words[0] + " was killed by signal " + std::to_string(result.code));
     case ProcessResult::Status::kExited:
