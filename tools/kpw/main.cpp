@@ -15,6 +15,7 @@
 //
 // The program starts kpw with a Windows-style command line, so the switch
 // values may come split at blanks and with their quotes still on.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +23,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/c_file.h"
@@ -186,26 +189,41 @@ fs::path locate(const fs::path& path) {
   return path;
 }
 
-std::string read_file(const fs::path& path) {
+// A list file's bytes, read in one go at the file's size: a long list grown
+// piece by piece would be copied over and over, and a string of that size
+// would be cleared before it is read over.
+class ListBytes {
+ public:
+  explicit ListBytes(const fs::path& path);
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
+ListBytes::ListBytes(const fs::path& path) {
   auto fail = [&](int error) {
     return std::runtime_error("cannot read " + path_utf8(path) + ": " + std::strerror(error));
   };
   std::FILE* file = open_c_file(path, "rb");
   if (file == nullptr) throw fail(errno);
-  // Read in one go at its size: a long list grown piece by piece would be
-  // copied over and over.
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
-  std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
-  std::size_t got = std::fread(data.data(), 1, data.size(), file);
-  char rest[65536];
-  for (std::size_t n; (n = std::fread(rest, 1, sizeof rest, file)) > 0; got += n)
-    data.replace(got, std::string::npos, rest, n);
+  std::size_t capacity = ec ? 0 : static_cast<std::size_t>(size);
+  data_.reset(new char[capacity + 1]);
+  // A file that grew since its size was taken is read to its end.
+  for (std::size_t n; (n = std::fread(data_.get() + size_, 1, capacity + 1 - size_, file)) > 0;) {
+    size_ += n;
+    if (size_ <= capacity) continue;
+    capacity = 2 * capacity + 65536;
+    std::unique_ptr<char[]> bigger(new char[capacity + 1]);
+    std::copy(data_.get(), data_.get() + size_, bigger.get());
+    data_ = std::move(bigger);
+  }
   const int error = std::ferror(file) ? errno : 0;
   std::fclose(file);
   if (error != 0) throw fail(error);
-  data.resize(got);
-  return data;
 }
 
 // Splits a command at blanks; double quotes keep blanks inside a word.
@@ -288,7 +306,8 @@ int run(const std::vector<std::string>& args) {
     return kDone;
   }
   const fs::path file = locate(utf8_path(options.file));
-  const std::string list = read_file(file);
+  const ListBytes bytes(file);
+  const std::string_view list = bytes.view();
   const std::string title = path_utf8(file.filename());
   std::optional<std::string> command = options.lp;
   if (const char* env = std::getenv("DUREZEZI_LP"); !command && env != nullptr && *env != '\0')
