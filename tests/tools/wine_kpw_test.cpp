@@ -77,13 +77,12 @@ TEST_F(WineKpw, MakesTheSamePdfAsTheLinuxOne) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("Árvíztűrő tükörfúrógép ŐŰőű"), std::string::npos) << text.out;
   EXPECT_EQ(text.out, run_program({"pdftotext", "-layout", "linux.pdf", "-"}, dir_.path()).out);
-  // Sheets, their sizes and the positions of the words (the heading before
-  // them names the two builds' libraries).
-  auto sheets = [this](const std::string& pdf) {
-    const std::string boxes = run_program({"pdftotext", "-bbox", pdf, "-"}, dir_.path()).out;
-    return boxes.substr(std::min(boxes.find("<doc>"), boxes.size()));
+  // The document's details, its sheets, their sizes and the positions of
+  // the words.
+  auto boxes = [this](const std::string& pdf) {
+    return run_program({"pdftotext", "-bbox", pdf, "-"}, dir_.path()).out;
   };
-  EXPECT_EQ(sheets("lista.pdf"), sheets("linux.pdf"));
+  EXPECT_EQ(boxes("lista.pdf"), boxes("linux.pdf"));
 }
 
 // A printer set up in Wine's registry whose port Wine's spooler settings

@@ -112,6 +112,10 @@ std::size_t unicode_map(const Reader& file) {
 
 TrueTypeFont::TrueTypeFont(std::string bytes) : bytes_(std::move(bytes)) {
   const Reader file(bytes_);
+  // The file is embedded whole: every table must be inside it, not only
+  // the ones read here.
+  for (std::size_t i = 0, tables = file.u16(4); i < tables; ++i)
+    file.check(file.u32(12 + 16 * i + 8), file.u32(12 + 16 * i + 12));
   const Table head = find_table(file, "head", true);
   units_per_em_ = file.u16(head.offset + 18);
   if (units_per_em_ < 16) throw FontError("the font has no size of its em");
