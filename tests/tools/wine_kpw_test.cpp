@@ -69,6 +69,14 @@ TEST_F(WineKpw, MakesTheSamePdfAsTheLinuxOne) {
       {linux_kpw_.string(), "/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""}, dir_.path());
   ASSERT_EQ(here.status, 0) << here.err;
   fs::rename(dir_ / "lista.pdf", dir_ / "linux.pdf");
+  // Installed in a folder whose name the ANSI code page cannot hold: the
+  // font beside the program must still open.
+  const fs::path installed = dir_ / "Főzde Ő";
+  fs::create_directories(installed / "fonts");
+  fs::copy_file((*argv_)[1], installed / "kpw.exe");
+  fs::copy_file(fs::path((*argv_)[1]).parent_path() / "fonts" / "LiberationMono-Regular.ttf",
+                installed / "fonts" / "LiberationMono-Regular.ttf");
+  (*argv_)[1] = (installed / "kpw.exe").string();
   const ProgramResult there = windows_kpw({"/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""});
   ASSERT_EQ(there.status, 0) << there.err;
   ASSERT_TRUE(fs::exists(dir_ / "lista.pdf"));
