@@ -147,6 +147,11 @@ std::filesystem::path new_file_beside(const std::filesystem::path& out) {
   }
 }
 
+void remove_unfinished(const std::filesystem::path& temp) {
+  std::error_code ignored;
+  if (!temp.empty()) std::filesystem::remove(temp, ignored);
+}
+
 }  // namespace
 
 void write_pdf(const Document& doc, const std::string& font_family, const std::string& title,
@@ -178,9 +183,11 @@ void write_pdf(const Document& doc, const std::string& font_family, const std::s
     if (!ec) std::filesystem::rename(temp, out, ec);
     if (ec) throw PdfError(ec.message());
   } catch (const PdfError& e) {
-    std::error_code ignored;
-    if (!temp.empty()) std::filesystem::remove(temp, ignored);
+    remove_unfinished(temp);
     throw PdfError("cannot write " + path_utf8(out) + ": " + e.what());
+  } catch (...) {
+    remove_unfinished(temp);
+    throw;
   }
   const int total = static_cast<int>(sheets.size());
   if (on_sheet && total > 0) on_sheet(total, total);
