@@ -295,7 +295,9 @@ SheetReport sheet_report() {
   const char* asked = std::getenv(report::kPageProgressVariable);
   if (asked == nullptr || *asked == '\0') return {};
   return [](int done, int total) {
-    std::cerr << report::page_progress_line({done, total}) << '\n' << std::flush;
+    // One write a sheet: standard error is unbuffered, each piece put to it
+    // would be a write of its own.
+    std::cerr << report::page_progress_line({done, total}) + '\n' << std::flush;
   };
 }
 

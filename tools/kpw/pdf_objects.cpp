@@ -14,9 +14,16 @@ PdfObjects::PdfObjects(std::FILE* file) : file_(file) {
 }
 
 void PdfObjects::put(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() && failed_errno_ == 0)
-    failed_errno_ = errno != 0 ? errno : EIO;
+  pending_ += bytes;
   written_ += bytes.size();
+  if (pending_.size() >= kBlock) write_pending();
+}
+
+void PdfObjects::write_pending() {
+  if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() &&
+      failed_errno_ == 0)
+    failed_errno_ = errno != 0 ? errno : EIO;
+  pending_.clear();
 }
 
 int PdfObjects::reserve() {
@@ -61,6 +68,7 @@ void PdfObjects::finish(int root, int info) {
   put("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + std::to_string(root) +
       " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) +
       "\n%%EOF\n");
+  write_pending();
   if (std::fflush(file_) != 0 && failed_errno_ == 0) failed_errno_ = errno;
   if (failed_errno_ != 0) throw PdfError(std::strerror(failed_errno_));
 }

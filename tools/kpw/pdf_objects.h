@@ -31,10 +31,15 @@ class PdfObjects {
   void finish(int root, int info);
 
  private:
+  // The file is written a block at a time: a long list's PDF is megabytes,
+  // its objects small.
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
   void put(std::string_view bytes);
+  void write_pending();
   void begin(int number);
 
   std::FILE* file_;
+  std::string pending_;
   std::uint64_t written_ = 0;
   std::vector<std::uint64_t> offsets_{0};  // by object number; object 0 is the free list's head
   int failed_errno_ = 0;
