@@ -49,8 +49,11 @@ void PageText::append_number(double value, int decimals) {
   }
   char text[32];
   char* end = std::to_chars(text, text + sizeof text, fixed / scale).ptr;
-  *end++ = '.';
-  for (long long digit = scale / 10, rest = fixed % scale; digit > 0; digit /= 10) {
+  // The fraction without its trailing zeros: most numbers of a page are
+  // whole or nearly, and every byte is compressed.
+  long long rest = fixed % scale;
+  if (rest != 0) *end++ = '.';
+  for (long long digit = scale / 10; rest != 0; digit /= 10) {
     *end++ = static_cast<char>('0' + rest / digit);
     rest %= digit;
   }
