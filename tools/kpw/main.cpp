@@ -15,7 +15,6 @@
 //
 // The program starts kpw with a Windows-style command line, so the switch
 // values may come split at blanks and with their quotes still on.
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +22,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +29,7 @@
 
 #include "core/c_file.h"
 #include "core/command_line.h"
+#include "core/large_buffer.h"
 #include "core/process.h"
 #include "core/unique_directory.h"
 #include "core/utf8_path.h"
@@ -190,15 +189,15 @@ fs::path locate(const fs::path& path) {
 }
 
 // A list file's bytes, read in one go at the file's size: a long list grown
-// piece by piece would be copied over and over, and a string of that size
-// would be cleared before it is read over.
+// piece by piece would be copied over and over. A list of many megabytes
+// is held in large pages, each of the small ones costing a fault.
 class ListBytes {
  public:
   explicit ListBytes(const fs::path& path);
-  std::string_view view() const { return {data_.get(), size_}; }
+  std::string_view view() const { return {data_.data(), size_}; }
 
  private:
-  std::unique_ptr<char[]> data_;
+  LargeVector<char> data_;
   std::size_t size_ = 0;
 };
 
@@ -210,16 +209,11 @@ ListBytes::ListBytes(const fs::path& path) {
   if (file == nullptr) throw fail(errno);
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
-  std::size_t capacity = ec ? 0 : static_cast<std::size_t>(size);
-  data_.reset(new char[capacity + 1]);
+  data_.resize(ec ? 65536 : static_cast<std::size_t>(size) + 1);
   // A file that grew since its size was taken is read to its end.
-  for (std::size_t n; (n = std::fread(data_.get() + size_, 1, capacity + 1 - size_, file)) > 0;) {
+  for (std::size_t n; (n = std::fread(data_.data() + size_, 1, data_.size() - size_, file)) > 0;) {
     size_ += n;
-    if (size_ <= capacity) continue;
-    capacity = 2 * capacity + 65536;
-    std::unique_ptr<char[]> bigger(new char[capacity + 1]);
-    std::copy(data_.get(), data_.get() + size_, bigger.get());
-    data_ = std::move(bigger);
+    if (size_ == data_.size()) data_.resize(2 * data_.size());
   }
   const int error = std::ferror(file) ? errno : 0;
   std::fclose(file);
