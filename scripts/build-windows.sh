@@ -141,21 +141,6 @@ build_httplib() {
   rm -rf "$source"
 }
 
-# libharu, which kpw writes its PDFs with: static, with the zlib of
-# libz-mingw-w64-dev, and without libpng, which only images would need.
-build_libharu() {
-  [ -f "$prefix/lib/libhpdfs.a" ] && return 0
-  local source=$PWD/$third/libharu-source
-  debian_source libharu "$source"
-  cmake -S "$source/tree" -B "$source/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -Wno-dev >/dev/null
-  cmake --build "$source/build" -j "$jobs" >/dev/null
-  cmake --install "$source/build" >/dev/null
-  rm -rf "$source"
-}
-
 # Google Benchmark, static, for the engine's benchmarks under Wine; only
 # when asked (--bench), CI does not measure.
 build_benchmark() {
@@ -176,8 +161,7 @@ build_benchmark() {
 }
 
 # The program itself: its libraries, the program, dbtool, the simulator, kpw
-# and the set-up,
-# and the tests that run under Wine; with --bench the engine's benchmarks too.
+# and the set-up, and the tests that run under Wine; with --bench the engine's benchmarks too.
 build_program() {
   local launcher=()
   if command -v ccache >/dev/null; then
@@ -222,7 +206,6 @@ stage toolchain install_toolchain
 stage googletest build_googletest
 stage libxml2 build_libxml2
 stage httplib build_httplib
-stage libharu build_libharu
 stage libarchive build_libarchive
 [ $bench = OFF ] || stage benchmark build_benchmark
 stage program build_program

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev pkgconf tmux
   python3 python3-dbf
-  libhpdf-dev fonts-liberation poppler-utils
+  fonts-liberation poppler-utils
   libcrypt-dev libxml2-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libarchive-dev zlib1g-dev

@@ -58,7 +58,7 @@ if [ -d build ]; then
   cmake --build build --target test_term test_tools test_app test_online test_setup
   for test in test_term test_tools test_app test_online test_setup; do
     start=$SECONDS
-    if DUREZEZI_WINDOWS_BIN=$bin "build/bin/$test" --gtest_filter='Wine*' --gtest_brief=1; then
+    if DUREZEZI_BIN=$PWD/build/bin DUREZEZI_WINDOWS_BIN=$bin "build/bin/$test" --gtest_filter='Wine*' --gtest_brief=1; then
       echo "== $test under Wine: passed in $((SECONDS - start)) s"
     else
       failed+=("$test under Wine")

@@ -418,5 +418,34 @@ TEST_F(KpwTest, FailuresExitWithTheirStatusAndSayWhy) {
         << "half-written PDF left: " << entry.path();
 }
 
+// A font file comes from outside: one that does not hold together is
+// refused with its name, never read past its end nor embedded.
+TEST_F(KpwTest, RefusesADamagedFontFile) {
+  const std::string font =
+      read_bytes("/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf");
+  ASSERT_GT(font.size(), 1000u);
+  write_raw("lista", "a\r\n");
+  fs::create_directories(dir_ / "data" / "fonts");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut inside its table directory", font.substr(0, 40)},
+      {"cut inside its tables", font.substr(0, font.size() / 2)},
+      // The tables read for the metrics are all there; later ones are not.
+      {"cut inside its last table", font.substr(0, font.size() - 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_bytes(dir_ / "data" / "fonts" / "TorottMono-Regular.ttf", c.bytes);
+    const Result r = run_program({kpw_, "/F\"Torott Mono\"", "/PDF", "/FILE", "lista"}, dir_,
+                                 {{"XDG_DATA_HOME", (dir_ / "data").string()}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot use the font"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("TorottMono-Regular.ttf"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "lista.pdf"));
+  }
+}
+
 }  // namespace
 }  // namespace dz

@@ -69,6 +69,14 @@ TEST_F(WineKpw, MakesTheSamePdfAsTheLinuxOne) {
       {linux_kpw_.string(), "/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""}, dir_.path());
   ASSERT_EQ(here.status, 0) << here.err;
   fs::rename(dir_ / "lista.pdf", dir_ / "linux.pdf");
+  // Installed in a folder whose name the ANSI code page cannot hold: the
+  // font beside the program must still open.
+  const fs::path installed = dir_ / "Főzde Ő";
+  fs::create_directories(installed / "fonts");
+  fs::copy_file((*argv_)[1], installed / "kpw.exe");
+  fs::copy_file(fs::path((*argv_)[1]).parent_path() / "fonts" / "LiberationMono-Regular.ttf",
+                installed / "fonts" / "LiberationMono-Regular.ttf");
+  (*argv_)[1] = (installed / "kpw.exe").string();
   const ProgramResult there = windows_kpw({"/F\"Courier New\"", "/PDF", "/FILE", "\"lista\""});
   ASSERT_EQ(there.status, 0) << there.err;
   ASSERT_TRUE(fs::exists(dir_ / "lista.pdf"));
@@ -77,13 +85,12 @@ TEST_F(WineKpw, MakesTheSamePdfAsTheLinuxOne) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("Árvíztűrő tükörfúrógép ŐŰőű"), std::string::npos) << text.out;
   EXPECT_EQ(text.out, run_program({"pdftotext", "-layout", "linux.pdf", "-"}, dir_.path()).out);
-  // Sheets, their sizes and the positions of the words (the heading before
-  // them names the two builds' libraries).
-  auto sheets = [this](const std::string& pdf) {
-    const std::string boxes = run_program({"pdftotext", "-bbox", pdf, "-"}, dir_.path()).out;
-    return boxes.substr(std::min(boxes.find("<doc>"), boxes.size()));
+  // The document's details, its sheets, their sizes and the positions of
+  // the words.
+  auto boxes = [this](const std::string& pdf) {
+    return run_program({"pdftotext", "-bbox", pdf, "-"}, dir_.path()).out;
   };
-  EXPECT_EQ(sheets("lista.pdf"), sheets("linux.pdf"));
+  EXPECT_EQ(boxes("lista.pdf"), boxes("linux.pdf"));
 }
 
 // A printer set up in Wine's registry whose port Wine's spooler settings

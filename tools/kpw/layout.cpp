@@ -34,14 +34,19 @@ class Printer {
         col_ = 0;
         double_width_ = false;  // double width lasts to the end of the line
         break;
-      case Kind::kFormFeed:
+      case Kind::kFormFeed: {
+        // A list's pages are much alike: room for as many runs as the last
+        // one had spares growing the new one run by run.
+        const std::size_t runs = doc_.pages.back().runs.size();
         doc_.pages.emplace_back();
         doc_.pages.back().landscape = landscape_;
+        doc_.pages.back().runs.reserve(runs);
         row_ = 0;
         x_ = 0;
         col_ = 0;
         double_width_ = false;
         break;
+      }
       case Kind::kTab: {
         const int next = (col_ / escp::kTabWidth + 1) * escp::kTabWidth;
         x_ += (next - col_) * advance();

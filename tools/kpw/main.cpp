@@ -24,10 +24,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/c_file.h"
 #include "core/command_line.h"
+#include "core/large_buffer.h"
 #include "core/process.h"
 #include "core/unique_directory.h"
 #include "core/utf8_path.h"
@@ -186,26 +188,36 @@ fs::path locate(const fs::path& path) {
   return path;
 }
 
-std::string read_file(const fs::path& path) {
+// A list file's bytes, read in one go at the file's size: a long list grown
+// piece by piece would be copied over and over. A list of many megabytes
+// is held in large pages, each of the small ones costing a fault.
+class ListBytes {
+ public:
+  explicit ListBytes(const fs::path& path);
+  std::string_view view() const { return {data_.data(), size_}; }
+
+ private:
+  LargeVector<char> data_;
+  std::size_t size_ = 0;
+};
+
+ListBytes::ListBytes(const fs::path& path) {
   auto fail = [&](int error) {
     return std::runtime_error("cannot read " + path_utf8(path) + ": " + std::strerror(error));
   };
   std::FILE* file = open_c_file(path, "rb");
   if (file == nullptr) throw fail(errno);
-  // Read in one go at its size: a long list grown piece by piece would be
-  // copied over and over.
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
-  std::string data(ec ? 0 : static_cast<std::size_t>(size), '\0');
-  std::size_t got = std::fread(data.data(), 1, data.size(), file);
-  char rest[65536];
-  for (std::size_t n; (n = std::fread(rest, 1, sizeof rest, file)) > 0; got += n)
-    data.replace(got, std::string::npos, rest, n);
+  data_.resize(ec ? 65536 : static_cast<std::size_t>(size) + 1);
+  // A file that grew since its size was taken is read to its end.
+  for (std::size_t n; (n = std::fread(data_.data() + size_, 1, data_.size() - size_, file)) > 0;) {
+    size_ += n;
+    if (size_ == data_.size()) data_.resize(2 * data_.size());
+  }
   const int error = std::ferror(file) ? errno : 0;
   std::fclose(file);
   if (error != 0) throw fail(error);
-  data.resize(got);
-  return data;
 }
 
 // Splits a command at blanks; double quotes keep blanks inside a word.
@@ -279,7 +291,9 @@ SheetReport sheet_report() {
   const char* asked = std::getenv(report::kPageProgressVariable);
   if (asked == nullptr || *asked == '\0') return {};
   return [](int done, int total) {
-    std::cerr << report::page_progress_line({done, total}) << '\n' << std::flush;
+    // One write a sheet: standard error is unbuffered, each piece put to it
+    // would be a write of its own.
+    std::cerr << report::page_progress_line({done, total}) + '\n' << std::flush;
   };
 }
 
@@ -290,7 +304,8 @@ int run(const std::vector<std::string>& args) {
     return kDone;
   }
   const fs::path file = locate(utf8_path(options.file));
-  const std::string list = read_file(file);
+  const ListBytes bytes(file);
+  const std::string_view list = bytes.view();
   const std::string title = path_utf8(file.filename());
   std::optional<std::string> command = options.lp;
   if (const char* env = std::getenv("DUREZEZI_LP"); !command && env != nullptr && *env != '\0')

@@ -1,17 +1,23 @@
 #include "pdf.h"
 
-#include <hpdf.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <string_view>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
+#include "core/c_file.h"
 #include "core/new_file.h"
 #include "core/utf8_path.h"
+#include "deflater.h"
 #include "font_file.h"
 #include "page_text.h"
+#include "pdf_font.h"
+#include "pdf_objects.h"
+#include "true_type_font.h"
 
 namespace dz::kpw {
 namespace {
@@ -73,111 +79,115 @@ std::vector<Sheet> sheets_of(const Document& doc) {
   return sheets;
 }
 
-// libharu tells of a failure through this handler and then returns an
-// error from the call; the first one is kept for the message.
-struct Failure {
-  HPDF_STATUS error = HPDF_OK;
-  HPDF_STATUS detail = 0;
-};
-
-void keep_failure(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-  auto* failure = static_cast<Failure*>(data);
-  if (failure->error == HPDF_OK) *failure = {error, detail};
+// A sheet's size as a single-precision number to five decimals, the size
+// kpw's PDFs have always carried: a line that falls on a pixel's edge
+// renders as it always did.
+std::string sheet_size(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5f", static_cast<double>(static_cast<float>(value)));
+  std::string size = text;
+  size.erase(size.find_last_not_of('0') + 1);
+  if (size.back() == '.') size.pop_back();
+  return size;
 }
 
-struct PdfDoc {
-  HPDF_Doc pdf;
-  explicit PdfDoc(Failure& failure) : pdf(HPDF_New(keep_failure, &failure)) {}
-  ~PdfDoc() { HPDF_Free(pdf); }
-  PdfDoc(const PdfDoc&) = delete;
-  PdfDoc& operator=(const PdfDoc&) = delete;
-};
-
-std::string failure_text(const Failure& failure) {
-  char text[64];
-  std::snprintf(text, sizeof text, "PDF library error 0x%04X/%u",
-                static_cast<unsigned>(failure.error), static_cast<unsigned>(failure.detail));
-  return text;
-}
-
-// The whole PDF in memory; throws PdfError.
-std::string render(const std::vector<Sheet>& sheets, const std::string& font,
-                   const std::string& title, const SheetReport& on_sheet) {
-  const std::filesystem::path font_file = find_font_file(font);
-  if (font_file.empty()) throw PdfError(std::string("no font file for ") + kFallbackFamily);
+// Writes the sheets' PDF to `file`; throws PdfError.
+void render(const std::vector<Sheet>& sheets, const TrueTypeFont& font, const std::string& title,
+            std::FILE* file, const SheetReport& on_sheet) {
   const int total = static_cast<int>(sheets.size());
-  int done = 0;
-  if (on_sheet) on_sheet(done, total);
+  if (on_sheet) on_sheet(0, total);
+  PdfObjects pdf(file);
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();  // written last, when its pages are known
+  const int info = pdf.reserve();
+  pdf.write(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  pdf.write(info, "<< /Title " + pdf_text_string(title) + " /Creator (kpw) >>");
+  const std::string resources = " /Resources << /Font << /" + std::string(kPageFontName) + " " +
+                                std::to_string(write_list_font(pdf, font)) + " 0 R >> >> /Parent " +
+                                std::to_string(tree) + " 0 R >>";
 
-  Failure failure;
-  PdfDoc pdf(failure);
-  if (pdf.pdf == nullptr) throw PdfError("out of memory");
-  // The pages compress their own text (page_text.cpp).
-  HPDF_SetCompressionMode(pdf.pdf, HPDF_COMP_ALL & ~HPDF_COMP_TEXT);
-  HPDF_SetInfoAttr(pdf.pdf, HPDF_INFO_TITLE, title.c_str());
-  HPDF_SetInfoAttr(pdf.pdf, HPDF_INFO_CREATOR, "kpw");
-  PageText text(pdf.pdf, font_file);
-  if (!text.loaded())
-    throw PdfError("cannot use the font " + path_utf8(font_file) + ": " + failure_text(failure));
-  for (const Sheet& sheet : sheets) {
-    HPDF_Page page = HPDF_AddPage(pdf.pdf);
-    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(sheet.paper_width()));
-    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(sheet.paper_height()));
+  PageText text(font);
+  Deflater deflate(Z_BEST_SPEED);
+  std::string kids;
+  for (int done = 0; done < total; ++done) {
+    const Sheet& sheet = sheets[static_cast<std::size_t>(done)];
     const double height = sheet.rows() * kLineHeight;
     const double width = sheet.width();
     double scale = 1;
     if (width > sheet.usable_width()) scale = sheet.usable_width() / width;
     if (height > sheet.usable_height()) scale = std::min(scale, sheet.usable_height() / height);
-    text.begin(page);
+    text.begin();
     for (const Run* run : sheet.runs) {
       const double baseline = (run->row - sheet.first_row) * kLineHeight + kBaseline;
       text.draw(*run, kLeftMargin + scale * run->x,
                 sheet.paper_height() - kTopMargin - scale * baseline, scale);
     }
-    if (!text.end() && failure.error == HPDF_OK) throw PdfError("cannot compress a page");
-    if (failure.error != HPDF_OK) break;
+    const int contents = pdf.reserve();
+    pdf.write_stream(contents, "/Filter /FlateDecode", deflate(text.end()));
+    const int page = pdf.reserve();
+    pdf.write(page, "<< /Type /Page /MediaBox [0 0 " + sheet_size(sheet.paper_width()) + " " +
+                        sheet_size(sheet.paper_height()) + "] /Contents " +
+                        std::to_string(contents) + " 0 R" + resources);
+    kids += std::to_string(page) + " 0 R ";
     // The last sheet is told done once the whole PDF is.
-    if (on_sheet && done + 1 < total) on_sheet(++done, total);
+    if (on_sheet && done + 1 < total) on_sheet(done + 1, total);
   }
-  std::string bytes;
-  if (failure.error == HPDF_OK && HPDF_SaveToStream(pdf.pdf) == HPDF_OK) {
-    bytes.resize(HPDF_GetStreamSize(pdf.pdf));
-    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-    HPDF_ReadFromStream(pdf.pdf, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    bytes.resize(size);
+  pdf.write(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(total) + " >>");
+  pdf.finish(catalog, info);
+}
+
+// A new file beside `out`, to be renamed into place when it is whole, so
+// that a viewer or the next run never finds half a PDF.
+std::filesystem::path new_file_beside(const std::filesystem::path& out) {
+  const std::filesystem::path dir = out.has_parent_path() ? out.parent_path() : ".";
+  try {
+    return write_new_file(dir, "." + path_utf8(out.filename()) + ".", "", "");
+  } catch (const std::system_error& e) {
+    throw PdfError(e.code().message());
   }
-  if (failure.error != HPDF_OK) throw PdfError(failure_text(failure));
-  return bytes;
+}
+
+void remove_unfinished(const std::filesystem::path& temp) {
+  std::error_code ignored;
+  if (!temp.empty()) std::filesystem::remove(temp, ignored);
 }
 
 }  // namespace
 
-void write_pdf(const Document& doc, const std::string& font, const std::string& title,
+void write_pdf(const Document& doc, const std::string& font_family, const std::string& title,
                const std::filesystem::path& out, const SheetReport& on_sheet) {
   const std::vector<Sheet> sheets = sheets_of(doc);
-  const std::string bytes = [&] {
-    try {
-      return render(sheets, font, title, on_sheet);
-    } catch (const PdfError& e) {
-      throw PdfError("cannot write " + path_utf8(out) + ": " + e.what());
-    }
-  }();
-  // Written beside the target and renamed into place, so a viewer or the
-  // next run never finds half a PDF.
-  const std::filesystem::path dir = out.has_parent_path() ? out.parent_path() : ".";
   std::filesystem::path temp;
   try {
-    temp = write_new_file(dir, "." + path_utf8(out.filename()) + ".", "", bytes);
-  } catch (const std::system_error& e) {
-    throw PdfError("cannot write " + path_utf8(out) + ": " + e.code().message());
-  }
-  std::error_code ec;
-  give_ordinary_permissions(temp, ec);  // the year directory's other users read it too
-  if (!ec) std::filesystem::rename(temp, out, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw PdfError("cannot write " + path_utf8(out) + ": " + ec.message());
+    const std::filesystem::path font_file = find_font_file(font_family);
+    if (font_file.empty()) throw PdfError(std::string("no font file for ") + kFallbackFamily);
+    const TrueTypeFont font = [&] {
+      try {
+        return load_true_type_font(font_file);
+      } catch (const FontError& e) {
+        throw PdfError(std::string("cannot use the font ") + e.what());
+      }
+    }();
+    temp = new_file_beside(out);
+    std::FILE* file = open_c_file(temp, "wb");
+    if (file == nullptr) throw PdfError(std::strerror(errno));
+    try {
+      render(sheets, font, title, file, on_sheet);
+    } catch (...) {
+      std::fclose(file);
+      throw;
+    }
+    if (std::fclose(file) != 0) throw PdfError(std::strerror(errno));
+    std::error_code ec;
+    give_ordinary_permissions(temp, ec);  // the year directory's other users read it too
+    if (!ec) std::filesystem::rename(temp, out, ec);
+    if (ec) throw PdfError(ec.message());
+  } catch (const PdfError& e) {
+    remove_unfinished(temp);
+    throw PdfError("cannot write " + path_utf8(out) + ": " + e.what());
+  } catch (...) {
+    remove_unfinished(temp);
+    throw;
   }
   const int total = static_cast<int>(sheets.size());
   if (on_sheet && total > 0) on_sheet(total, total);
