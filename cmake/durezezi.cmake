@@ -36,11 +36,13 @@ function(durezezi_platform_sources var)
 endfunction()
 
 # durezezi_setup_tests(SOURCES_VAR DEPS_VAR NAMES): the tests NAMES (file
-# names without _test.cpp, a regex alternation) make their installations
-# with the set-up's library. A build without it (a Windows build without the
-# set-up) leaves them out and runs the folder's other tests.
+# names without _test.cpp, a regex alternation) make whole installations
+# with the set-up's library and run the program's start-up on them. The
+# Windows build leaves them out and runs the folder's other tests: there the
+# Linux build's Wine tests drive the Windows programs on such installations,
+# and compiling these twice would cost CI minutes for the same paths.
 function(durezezi_setup_tests sources_var deps_var names)
-  if(TARGET durezezi_setup)
+  if(TARGET durezezi_setup AND NOT WIN32)
     set(${deps_var} ${${deps_var}} durezezi_setup PARENT_SCOPE)
   else()
     set(sources ${${sources_var}})
