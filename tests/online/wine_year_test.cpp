@@ -199,11 +199,13 @@ TEST(WineYear, SetUpSendAnInvoiceAgainListItToPdfAndSaveTheYear) {
   })) << t.screen();
   ASSERT_NE(t.screen().find("Elkészült: "), std::string::npos) << t.screen();
   t.keys("Enter");
-  for (int level = 0; level < 6 && !fs::exists(exit_file); ++level) {
-    t.keys("Escape");
-    t.wait_until([&] { return fs::exists(exit_file); });
-  }
-  ASSERT_TRUE(fs::exists(exit_file)) << t.screen();
+  ASSERT_TRUE(t.wait_until([&] { return t.screen().find("Elkészült: ") == std::string::npos; }))
+      << t.screen();
+  t.keys("Escape");  // the drop-down
+  ASSERT_TRUE(t.wait_until([&] { return t.screen().find("Számla lista") == std::string::npos; }))
+      << t.screen();
+  t.keys("Escape");  // the bar: the program ends
+  ASSERT_TRUE(t.wait_until([&] { return fs::exists(exit_file); })) << t.screen();
   std::string code;
   std::ifstream(exit_file) >> code;
   EXPECT_EQ(code, "0");
