@@ -20,6 +20,7 @@
 #include "register/job_state.h"
 #include "session/paths.h"
 #include "session/settings.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/tree_snapshot.h"
 #include "xbase/table.h"
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using dz::testing::read_bytes;
 using dz::testing::snapshot;
 using dz::testing::TempDir;
 
@@ -397,12 +399,14 @@ TEST(Setup, EmptyRootOptionsAndOutsidePrograms) {
 }
 
 // The Windows set-up finds the programs built beside it by their ".exe"
-// names and installs them under those.
-TEST(Setup, ProgramsOfAWindowsBuildKeepTheirExtension) {
+// names and installs them under those, kpw.exe with the fonts it reads
+// beside itself.
+TEST(Setup, ProgramsOfAWindowsBuildKeepTheirExtensionAndFonts) {
   TempDir tmp;
   const fs::path bin = tmp.path() / "bin";
-  fs::create_directory(bin);
+  fs::create_directories(bin / "fonts");
   std::ofstream(bin / "kpw.exe") << "MZ";
+  std::ofstream(bin / "fonts" / "LiberationMono-Regular.ttf") << "font";
   Options options;
   options.root = tmp.path() / "root";
   options.programs_from = bin;
@@ -410,6 +414,7 @@ TEST(Setup, ProgramsOfAWindowsBuildKeepTheirExtension) {
   const Installation done = create_installation(options);
   EXPECT_EQ(done.installed_programs, std::vector<std::string>{"kpw.exe"});
   EXPECT_TRUE(fs::is_regular_file(done.root / "kpw.exe"));
+  EXPECT_EQ(read_bytes(done.root / "fonts" / "LiberationMono-Regular.ttf"), "font");
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ Creates ROOT (which must not exist, or be an empty directory) with:
                     plus demo customers, mash kinds and a few invoices
                     (not with --empty)
 and copies the print tool kpw (and any other of the project's outside
-programs built beside this one) to where the settings file points.
+programs built beside this one) to where the settings file points, with
+the fonts folder built beside it.
 
   durezezi-setup ROOT --workstations
   durezezi-setup ROOT --add-workstation CODE --user NAME [--right D]

@@ -35,13 +35,15 @@ FieldDef D(std::string name) {
 }
 
 // The outside programs the project builds, by the setting that says where
-// an installation keeps them.
+// an installation keeps them, each with the folder it reads beside itself
+// (the Windows kpw takes its fonts from there: Windows has none it knows).
 struct Program {
   const char* built_name;
   fs::path session::Settings::*setting;
+  const char* own_folder;
 };
 constexpr Program kPrograms[] = {
-    {"kpw", &session::Settings::print_tool},
+    {"kpw", &session::Settings::print_tool, "fonts"},
 };
 
 void write_text_file(const fs::path& file, const std::string& text) {
@@ -129,6 +131,9 @@ std::vector<std::string> install_programs(const fs::path& staging,
                     fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec |
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                     fs::perm_options::add);
+    if (const fs::path folder = from / program.own_folder; fs::is_directory(folder))
+      fs::copy(folder, dest.parent_path() / program.own_folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     installed.push_back(target.generic_string());
   }
   return installed;

@@ -1,7 +1,10 @@
-// The Windows build of the program under Wine, in a terminal (tmux), on a
+// A distillery's year on Windows, under Wine: the Windows set-up makes a
 // demo installation in test mode that reports to the simulator on this
-// machine over HTTPS by the machine's name: a demo invoice sent again from
-// the management menu goes through WinHTTP and ends DONE in the log.
+// machine over HTTPS by the machine's name; the Windows program, in a
+// terminal (tmux), sends a demo invoice again from the management menu
+// through WinHTTP until the log says DONE, and makes the invoice list into
+// a PDF through the kpw.exe the set-up installed; then the set-up saves the
+// year and restores it over the later work, byte for byte.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -12,17 +15,17 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/field_text.h"
 #include "session/settings.h"
-#include "setup/setup.h"
 #include "simulated_service.h"
+#include "support/file_bytes.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
+#include "support/tree_snapshot.h"
 #include "support/wine.h"
 #include "xbase/table.h"
 
@@ -30,13 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace dz::testing;
-
-std::string file_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The statuses the log gave `number`, in their order, each with its message.
 std::vector<std::string> logged_statuses(const fs::path& year, std::string_view number) {
@@ -95,36 +91,63 @@ bool trust_in_wine(const fs::path& cert, const fs::path& dir) {
   return std::system(regedit.c_str()) == 0;
 }
 
-TEST(WineOnline, ADemoInvoiceSentAgainOverHttpsEndsDone) {
+// The installation the Windows set-up made under `dir`: its year folder,
+// the company's folder name and the start parameter the set-up told.
+struct MadeYear {
+  fs::path root, year;
+  std::string company, where;
+};
+
+MadeYear made_year(const fs::path& root, const std::string& told) {
+  MadeYear made;
+  made.root = root;
+  for (const auto& entry : fs::directory_iterator(root / "DIVAVO"))
+    if (entry.is_directory()) made.company = entry.path().filename().string();
+  made.year = root / "DIVAVO" / made.company / "2024";
+  const std::string start = "with: durezezi ";
+  if (const std::size_t at = told.find(start); at != std::string::npos)
+    made.where =
+        told.substr(at + start.size(), told.find(' ', at + start.size()) - at - start.size());
+  return made;
+}
+
+TEST(WineYear, SetUpSendAnInvoiceAgainListItToPdfAndSaveTheYear) {
+  const std::optional<std::vector<std::string>> setup = wine_argv("durezezi-setup");
   const std::optional<std::string> command = wine_command("durezezi");
-  if (!command || !have_tmux())
+  if (!setup || !command || !have_tmux())
     GTEST_SKIP() << "no Windows build under Wine (scripts/test-windows.sh)";
   SimulatedService sim;  // the demo's technical user
-  TempDir temp("dz-wine-online");
+  TempDir temp("dz-wine-year");
   const fs::path dir = temp.path();
-  dz::setup::Options options;
-  options.root = dir / "root";
-  options.year = 2024;
-  options.demo_invoices = true;
-  options.simulator_port = sim.port();
-  if (const char* shared = std::getenv("DUREZEZI_SHARED"))
-    options.schemas_from = fs::path(shared) / "schemas" / "osa";
-  const dz::setup::Installation inst = dz::setup::create_installation(options);
+  // Wine takes the test's folder for the current one, so the set-up is
+  // given names relative to it.
+  const auto run_setup = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), setup->begin(), setup->end());
+    return run_program(args, dir, {{"WINEDEBUG", "-all"}});
+  };
+  const ProgramResult made =
+      run_setup({"pálinka", "--year", "2024", "--simulator", std::to_string(sim.port())});
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  const MadeYear inst = made_year(dir / "pálinka", made.out);
+  ASSERT_TRUE(fs::is_directory(inst.year)) << made.out;
+  ASSERT_FALSE(inst.where.empty()) << made.out;
+  EXPECT_TRUE(fs::exists(inst.root / "kpw.exe")) << made.out;
+
   ASSERT_TRUE(trust_in_wine(sim.endpoint().ca_file, dir));
   // Schannel checks the certificate's name, so the service is asked by name;
   // Windows trusts only its certificate store, so no CA file is named.
   const fs::path settings = inst.root / std::string(dz::session::kSettingsFileName);
-  std::string text = file_text(settings);
+  std::string text = read_bytes(settings);
   text = dz::session::with_setting(
       text, "online_test_url",
       "https://localhost:" + std::to_string(sim.port()) + "/invoiceService/v3");
   text = dz::session::with_setting(text, "online_plain_local", "no");
-  std::ofstream(settings, std::ios::binary) << text;
+  write_bytes(settings, text);
 
   const fs::path exit_file = dir / "exit", run = dir / "run.sh";
   std::ofstream(run) << "cd '" << inst.year.string() << "' || exit 1\n"
-                     << "env -u DUREZEZI_ROOT " << *command << " " << inst.where << " "
-                     << inst.year_text << "\necho $? > '" << exit_file.string() << "'\nsleep 60\n";
+                     << "env -u DUREZEZI_ROOT " << *command << " " << inst.where
+                     << " 2024\necho $? > '" << exit_file.string() << "'\nsleep 60\n";
   Tmux t(dir, std::chrono::seconds(60));  // Wine starts slowly
   t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + run.string() + "'\"");
   ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
@@ -132,13 +155,10 @@ TEST(WineOnline, ADemoInvoiceSentAgainOverHttpsEndsDone) {
   ASSERT_TRUE(t.wait_for("Nem DONE-s számlák: A00001,")) << t.screen();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for(" Törzsadatok ")) << t.screen();
-  // The bar's drop-downs, one after the other, up to the invoicing one.
+  // The bar's first drop-down, then the next one: invoicing.
   t.keys("Enter");
-  for (int moves = 0; moves < 6 && t.screen().find("5  OSA kezelés  Teszt") == std::string::npos;
-       ++moves) {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    if (t.screen().find("5  OSA kezelés  Teszt") == std::string::npos) t.keys("Right");
-  }
+  ASSERT_TRUE(t.wait_for("Főzés adatok")) << t.screen();
+  t.keys("Right");
   ASSERT_TRUE(t.wait_for("5  OSA kezelés  Teszt")) << t.screen();
   t.keys("5");
   ASSERT_TRUE(t.wait_for("6  Küldés ismétlése")) << t.screen();
@@ -154,11 +174,38 @@ TEST(WineOnline, ADemoInvoiceSentAgainOverHttpsEndsDone) {
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("Kész.")) << t.screen();
   t.keys("Enter");
-  for (int level = 0; level < 6 && !fs::exists(exit_file); ++level) {
-    t.keys("Escape");
-    t.wait_until([&] { return fs::exists(exit_file); });
-  }
-  ASSERT_TRUE(fs::exists(exit_file)) << t.screen();
+
+  // The invoice list of the whole year, one row each, into a PDF.
+  ASSERT_TRUE(t.wait_for("6  Küldés ismétlése")) << t.screen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_until([&] {
+    const std::string screen = t.screen();
+    return screen.find("Küldés ismétlése") == std::string::npos &&
+           screen.find("2  Számla lista") != std::string::npos;
+  })) << t.screen();
+  t.keys("2");
+  ASSERT_TRUE(t.wait_for("PDF-be")) << t.screen();
+  t.keys("Right Enter");
+  ASSERT_TRUE(t.wait_for("Adott hónapok")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Egysoros")) << t.screen();
+  t.keys("Enter");
+  t.keys("01 Enter 12 Enter Enter");
+  // The message that tells where the PDF is, or what kpw.exe said.
+  ASSERT_TRUE(t.wait_until([&] {
+    const std::string screen = t.screen();
+    return screen.find("Elkészült: ") != std::string::npos ||
+           screen.find("Hiba: ") != std::string::npos;
+  })) << t.screen();
+  ASSERT_NE(t.screen().find("Elkészült: "), std::string::npos) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_until([&] { return t.screen().find("Elkészült: ") == std::string::npos; }))
+      << t.screen();
+  t.keys("Escape");  // the drop-down
+  ASSERT_TRUE(t.wait_until([&] { return t.screen().find("Számla lista") == std::string::npos; }))
+      << t.screen();
+  t.keys("Escape");  // the bar: the program ends
+  ASSERT_TRUE(t.wait_until([&] { return fs::exists(exit_file); })) << t.screen();
   std::string code;
   std::ifstream(exit_file) >> code;
   EXPECT_EQ(code, "0");
@@ -171,6 +218,24 @@ TEST(WineOnline, ADemoInvoiceSentAgainOverHttpsEndsDone) {
   const std::vector<std::string> statuses = logged_statuses(inst.year, "A00001");
   ASSERT_FALSE(statuses.empty());
   EXPECT_TRUE(statuses.back().starts_with("DONE")) << ::testing::PrintToString(statuses);
+  const fs::path pdf = inst.year / "napili.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const ProgramResult list = run_program({"pdftotext", "-layout", pdf.string(), "-"}, dir);
+  ASSERT_EQ(list.status, 0) << "pdftotext (poppler-utils) is needed: " << list.err;
+  EXPECT_NE(list.out.find("A00001"), std::string::npos) << list.out;
+
+  // The year as the program left it, saved; the work of the days after;
+  // the saved year back.
+  const auto saved = snapshot(inst.year);
+  const ProgramResult save = run_setup({"save", "pálinka", inst.company, "2024", "év vége.tar.gz"});
+  ASSERT_EQ(save.status, 0) << save.out << save.err;
+  const fs::path log = dz::xbase::resolve_file_name(inst.year / "osalog.dbf");
+  write_bytes(log, read_bytes(log) + "later");
+  write_bytes(inst.year / "later.prn", "later");
+  const ProgramResult restore = run_setup({"restore", "pálinka", inst.company, "2024",
+                                           "év vége.tar.gz", "--user", "01", "--reason", "próba"});
+  ASSERT_EQ(restore.status, 0) << restore.out << restore.err;
+  EXPECT_EQ(snapshot(inst.year), saved);
 }
 
 }  // namespace
