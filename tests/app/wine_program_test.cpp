@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -42,24 +41,11 @@ class WineProgram : public ::testing::Test {
     return dz::setup::create_installation(options);
   }
 
-  // A script that starts the Windows program in the year directory at
-  // workstation `where`, writes its exit status into `exit_file` and keeps
-  // the pane open.
   fs::path script(const dz::setup::Installation& inst, const std::string& where,
                   const fs::path& exit_file) {
     const fs::path file = dir / ("run" + where + ".sh");
-    std::ofstream(file) << "cd '" << inst.year.string() << "' || exit 1\n"
-                        << "env -u DUREZEZI_ROOT " << *command << " " << where << " "
-                        << inst.year_text << "\necho $? > '" << exit_file.string()
-                        << "'\nsleep 60\n";
+    write_year_script(file, *command, inst.year, where, inst.year_text, exit_file);
     return file;
-  }
-
-  static std::string status(const fs::path& exit_file) {
-    std::ifstream in(exit_file);
-    std::string code;
-    in >> code;
-    return code;
   }
 
   std::optional<std::string> command;
@@ -111,7 +97,7 @@ TEST_F(WineProgram, ASecondProcessOnOneYearIsTurnedAway) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   ASSERT_TRUE(t.wait_until([&] { return fs::exists(second_exit); })) << second_screen();
-  EXPECT_EQ(status(second_exit), "3");
+  EXPECT_EQ(written_exit_status(second_exit), "3");
   EXPECT_EQ(snapshot(inst.year), year_before);
   if (!told) std::cout << "[ note ] the refusal was not caught on the screen before it ended\n";
 
@@ -119,7 +105,7 @@ TEST_F(WineProgram, ASecondProcessOnOneYearIsTurnedAway) {
   t.tmux("select-window -t dz:0");
   t.keys("Escape");
   ASSERT_TRUE(t.wait_until([&] { return fs::exists(first_exit); })) << t.screen();
-  EXPECT_EQ(status(first_exit), "0");
+  EXPECT_EQ(written_exit_status(first_exit), "0");
 }
 
 }  // namespace

@@ -145,9 +145,7 @@ TEST(WineYear, SetUpSendAnInvoiceAgainListItToPdfAndSaveTheYear) {
   write_bytes(settings, text);
 
   const fs::path exit_file = dir / "exit", run = dir / "run.sh";
-  std::ofstream(run) << "cd '" << inst.year.string() << "' || exit 1\n"
-                     << "env -u DUREZEZI_ROOT " << *command << " " << inst.where
-                     << " 2024\necho $? > '" << exit_file.string() << "'\nsleep 60\n";
+  write_year_script(run, *command, inst.year, inst.where, "2024", exit_file);
   Tmux t(dir, std::chrono::seconds(60));  // Wine starts slowly
   t.tmux("new-session -d -s dz -x 80 -y 25 \"sh '" + run.string() + "'\"");
   ASSERT_TRUE(t.wait_for("A feldolgozás dátuma: ")) << t.screen();
@@ -206,9 +204,7 @@ TEST(WineYear, SetUpSendAnInvoiceAgainListItToPdfAndSaveTheYear) {
       << t.screen();
   t.keys("Escape");  // the bar: the program ends
   ASSERT_TRUE(t.wait_until([&] { return fs::exists(exit_file); })) << t.screen();
-  std::string code;
-  std::ifstream(exit_file) >> code;
-  EXPECT_EQ(code, "0");
+  EXPECT_EQ(written_exit_status(exit_file), "0");
 
   ASSERT_EQ(sim.simulator().transactions().size(), 1u);
   const dz::navsim::Transaction sent = sim.simulator().transactions()[0];

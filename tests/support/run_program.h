@@ -10,9 +10,12 @@
 // in `cwd`, removed afterwards.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/file_bytes.h"
 
 namespace dz::testing {
 
@@ -24,6 +27,16 @@ struct ProgramResult {
   std::string out;
   std::string err;
 };
+
+// Takes what the program wrote into the two files in its folder, and the
+// files away.
+inline void take_outputs(ProgramResult& result, const std::filesystem::path& out,
+                         const std::filesystem::path& err) {
+  result.out = read_bytes(out);
+  result.err = read_bytes(err);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+}
 
 }  // namespace dz::testing
 

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/file_bytes.h"
-
 namespace dz::testing {
 
 inline ProgramResult run_program(const std::vector<std::string>& argv,
@@ -36,10 +34,7 @@ inline ProgramResult run_program(const std::vector<std::string>& argv,
   ProgramResult result;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
     result.status = WEXITSTATUS(status);
-  result.out = read_bytes(out);
-  result.err = read_bytes(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
+  take_outputs(result, out, err);
   return result;
 }
 

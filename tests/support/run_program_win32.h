@@ -10,17 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/file_bytes.h"
+#include "core/wide_text_win32.h"
 
 namespace dz::testing {
-
-inline std::wstring wide_word(const std::string& utf8) {
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
 
 inline void append_quoted_word(std::wstring& line, const std::wstring& word) {
   if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) {
@@ -54,15 +46,15 @@ inline ProgramResult run_program(const std::vector<std::string>& argv,
   std::wstring line;
   for (const std::string& word : argv) {
     if (!line.empty()) line += L' ';
-    append_quoted_word(line, wide_word(word));
+    append_quoted_word(line, dz::wide_of_utf8(word));
   }
   // The child takes the environment as it is when it starts.
   std::vector<std::pair<std::wstring, std::wstring>> saved;
   for (const auto& [name, value] : env) {
-    const std::wstring wname = wide_word(name);
+    const std::wstring wname = dz::wide_of_utf8(name);
     const wchar_t* before = ::_wgetenv(wname.c_str());
     saved.emplace_back(wname + L"=", before ? before : L"");
-    ::_wputenv((wname + L"=" + wide_word(value)).c_str());
+    ::_wputenv((wname + L"=" + dz::wide_of_utf8(value)).c_str());
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -83,10 +75,7 @@ inline ProgramResult run_program(const std::vector<std::string>& argv,
   ::CloseHandle(startup.hStdOutput);
   ::CloseHandle(startup.hStdError);
   for (const auto& [assignment, value] : saved) ::_wputenv((assignment + value).c_str());
-  result.out = read_bytes(out);
-  result.err = read_bytes(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
+  take_outputs(result, out, err);
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,27 @@ inline std::optional<std::string> wine_command(const std::string& program) {
   const auto argv = wine_argv(program);
   if (!argv) return std::nullopt;
   return "env WINEDEBUG=-all '" + (*argv)[0] + "' '" + (*argv)[1] + "'";
+}
+
+// A script, `file`, for a tmux pane: it starts the Windows program
+// (`command`, from wine_command) in the year folder `year` at workstation
+// `where` of business year `year_text`, writes the program's exit status
+// into `exit_file` and keeps the pane open.
+inline void write_year_script(const std::filesystem::path& file, const std::string& command,
+                              const std::filesystem::path& year, const std::string& where,
+                              const std::string& year_text,
+                              const std::filesystem::path& exit_file) {
+  std::ofstream(file) << "cd '" << year.string() << "' || exit 1\n"
+                      << "env -u DUREZEZI_ROOT " << command << " " << where << " " << year_text
+                      << "\necho $? > '" << exit_file.string() << "'\nsleep 60\n";
+}
+
+// The exit status a year script wrote; empty while the program runs.
+inline std::string written_exit_status(const std::filesystem::path& exit_file) {
+  std::ifstream in(exit_file);
+  std::string code;
+  in >> code;
+  return code;
 }
 
 }  // namespace dz::testing
